@@ -1,0 +1,10 @@
+#include "app/form2.h"
+#include "app/settings.h"
+#include "toolkit/application.h"
+
+int main(int argc, char** argv) {
+    toolkit::run(argc, argv,
+                 {.name = "lumarin",
+                  .startup_form = []() -> toolkit::Form& { return lumarin::Form2::instance(); },
+                  .web_view_home_page = lumarin::WebViewHomePage});
+}

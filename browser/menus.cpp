@@ -1,0 +1,32 @@
+#include "app/settings.h"
+#include "browser/form1.h"
+#include "toolkit/application.h"
+#include "toolkit/dispatch.h"
+
+namespace lumarin {
+
+using toolkit::CallKind;
+namespace dialog = toolkit::common_dialog;
+
+void Form1::openmenu_Click() {
+    auto& box = component("CommonDialog1");
+    box.invoke(dialog::ShowOpen, CallKind::Method, {});
+    SetCaption(toolkit::to_text(box.invoke(dialog::FileName, CallKind::PropertyGet, {}), "FileName"));
+}
+
+void Form1::savemenu_Click() {
+    auto& box = component("CommonDialog1");
+    box.invoke(dialog::Filter, CallKind::PropertyPut,
+               {std::string("bitmaps(*.bmp|*.bmp|icons(.ico|*.ico|metafiles(*.wmf)|*.wmf|"
+                            "gif files (*.gif)|*.gif|jpeg files(*.jpg)|*.jpg")});
+    box.invoke(dialog::ShowSave, CallKind::Method, {});
+    SetCaption(toolkit::to_text(box.invoke(dialog::FileName, CallKind::PropertyGet, {}), "FileName"));
+}
+
+void Form1::closemenu_Click() { toolkit::end_program(); }
+
+void Form1::CellMenu_Click() { toolkit::MsgBox("Cell No:" + ContactPhoneNumber, 64, "Cell#"); }
+
+void Form1::emailmenu_Click() { toolkit::MsgBox("Email :" + ContactEmailAddress, 64, "Email"); }
+
+}  // namespace lumarin

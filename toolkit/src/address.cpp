@@ -1,0 +1,88 @@
+#include "address.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace toolkit {
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool is_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// "name:rest" is a scheme unless rest is a port (digits up to the end or a path). So
+// "localhost:8080" and "example.org:443/x" are hosts, "about:blank" and "mailto:a@b" are not.
+bool has_scheme(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const auto name = text.substr(0, colon);
+    if (!std::isalpha(static_cast<unsigned char>(name.front()))) return false;
+    const bool scheme_chars = std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    });
+    if (!scheme_chars) return false;
+    auto rest = text.substr(colon + 1);
+    const auto end = rest.find_first_of("/?#");
+    return !is_digits(rest.substr(0, end));
+}
+
+bool is_loopback(std::string_view host) {
+    std::string lower(host);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "localhost" || lower == "[::1]") return true;
+    if (lower.size() > 10 && lower.ends_with(".localhost")) return true;
+    if (!lower.starts_with("127.")) return false;
+    // 127.x.x.x with four numeric parts
+    int parts = 0;
+    std::string_view rest = lower;
+    while (true) {
+        const auto dot = rest.find('.');
+        const auto part = rest.substr(0, dot);
+        if (!is_digits(part) || part.size() > 3 || std::stoi(std::string(part)) > 255) return false;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    return parts == 4;
+}
+
+}  // namespace
+
+std::optional<std::string> complete_address(std::string_view typed) {
+    const auto text = trim(typed);
+    if (text.empty()) return std::nullopt;
+    if (has_scheme(text)) return std::string(text);
+
+    // The authority ends at the first path, query or fragment; an IPv6 literal keeps its colons.
+    std::size_t authority_end = text.find_first_of("/?#");
+    if (authority_end == std::string_view::npos) authority_end = text.size();
+    const auto authority = text.substr(0, authority_end);
+    std::string_view host = authority;
+    if (host.starts_with('[')) {
+        const auto close = host.find(']');
+        if (close != std::string_view::npos) host = host.substr(0, close + 1);
+    } else if (const auto colon = host.rfind(':'); colon != std::string_view::npos) {
+        host = host.substr(0, colon);
+    }
+
+    std::string address = is_loopback(host) ? "http://" : "https://";
+    address.append(authority);
+    const auto rest = text.substr(authority_end);
+    if (!rest.starts_with('/')) address.push_back('/');
+    address.append(rest);
+    return address;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+// What the web view loads for an address as typed: outer white space trimmed; text with a
+// scheme as it is; a bare host (optional :port and path) gets https://, a loopback host http://.
+// Empty text gives nothing to load.
+std::optional<std::string> complete_address(std::string_view typed);
+
+}  // namespace toolkit

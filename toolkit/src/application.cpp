@@ -1,0 +1,190 @@
+#include "toolkit/application.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+#include "common_dialog.h"
+#include "runtime.h"
+#include "toolkit/form.h"
+#include "web_browser.h"
+
+namespace toolkit {
+namespace {
+
+struct State {
+    std::string program_name = "lumarin";
+    std::string web_view_home_page = "about:blank";
+    std::unique_ptr<Gtk::Main> main;
+    std::vector<Form*> forms;
+    std::map<ControlKind, ComponentFactory> factories;
+    std::function<void(const std::string&, const Error&)> unhandled;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char* kStyle = R"css(
+button.picture { padding: 0; min-width: 0; min-height: 0; }
+)css";
+
+}  // namespace
+
+void initialize(int& argc, char**& argv, const std::string& name) {
+    auto& s = state();
+    if (s.main) return;
+    s.program_name = name;
+    g_set_prgname(name.c_str());
+    s.main = std::make_unique<Gtk::Main>(argc, argv, false);
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(kStyle);
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+const std::string& program_name() { return state().program_name; }
+const std::string& web_view_home_page() { return state().web_view_home_page; }
+void set_web_view_home_page(const std::string& address) { state().web_view_home_page = address; }
+
+void set_component_factory(ControlKind kind, ComponentFactory factory) {
+    if (factory)
+        state().factories[kind] = std::move(factory);
+    else
+        state().factories.erase(kind);
+}
+
+std::unique_ptr<Component> make_component(const ControlDesign& design) {
+    if (auto it = state().factories.find(design.kind); it != state().factories.end())
+        return it->second(design);
+    switch (design.kind) {
+        case ControlKind::WebView: return std::make_unique<WebBrowser>(web_view_home_page());
+        case ControlKind::CommonDialog: return std::make_unique<CommonDialog>();
+        default: throw Error(design.name, "not a component");
+    }
+}
+
+void register_form(Form& form) {
+    auto& forms = state().forms;
+    if (std::find(forms.begin(), forms.end(), &form) == forms.end()) forms.push_back(&form);
+}
+
+void unregister_form(Form& form) {
+    auto& forms = state().forms;
+    forms.erase(std::remove(forms.begin(), forms.end(), &form), forms.end());
+}
+
+bool any_form_visible() {
+    return std::any_of(state().forms.begin(), state().forms.end(),
+                       [](Form* f) { return form_visible(*f); });
+}
+
+void window_closed(Form&) {
+    // A hidden window does not keep the program alive.
+    if (!any_form_visible()) end_program();
+}
+
+Gtk::Window* active_window() {
+    Gtk::Window* visible = nullptr;
+    for (Form* f : state().forms) {
+        if (!form_visible(*f)) continue;
+        auto* w = window_of(*f);
+        if (w->is_active()) return w;
+        visible = w;
+    }
+    return visible;
+}
+
+std::string stand_in_face(const std::string& face) {
+    // Metric-compatible faces for the designs' faces, where the platform lacks them.
+    static const std::map<std::string, std::string> faces = {
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Arial", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"},
+        {"Times New Roman", "Liberation Serif"},
+    };
+    auto it = faces.find(face);
+    return it == faces.end() ? face : it->second;
+}
+
+Glib::RefPtr<Gdk::Pixbuf> load_picture(const std::string& resource_name) {
+    try {
+        return Gdk::Pixbuf::create_from_resource("/org/lumarin/pictures/" + resource_name);
+    } catch (const Glib::Error& e) {
+        throw Error("load picture " + resource_name, e.what());
+    }
+}
+
+Gdk::RGBA to_rgba(ColorValue value) {
+    const auto rgb = to_rgb(value);
+    Gdk::RGBA rgba;
+    rgba.set_rgba(rgb.red / 255.0, rgb.green / 255.0, rgb.blue / 255.0, 1.0);
+    return rgba;
+}
+
+void run(int argc, char** argv, const ProgramDescription& program) {
+    initialize(argc, argv, program.name);
+    set_web_view_home_page(program.web_view_home_page);
+    dispatch_event("Startup", [&] { program.startup_form().Show(); });
+    if (!any_form_visible()) end_program();
+    Gtk::Main::run();
+    end_program();
+}
+
+void end_program() {
+    // At once: no window closes first, no procedure runs. The engine's child processes end on
+    // their own when their connection to this process goes.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void MsgBox(const std::string& text, int style, const std::string& title) {
+    Gtk::MessageType type = Gtk::MESSAGE_OTHER;
+    switch (style & 0x70) {
+        case 16: type = Gtk::MESSAGE_ERROR; break;
+        case 32: type = Gtk::MESSAGE_QUESTION; break;
+        case 48: type = Gtk::MESSAGE_WARNING; break;
+        case 64: type = Gtk::MESSAGE_INFO; break;
+        default: break;
+    }
+    if ((style & 0x0F) != 0) throw Error("MsgBox", "only the OK button is offered");
+    std::unique_ptr<Gtk::MessageDialog> dialog;
+    if (auto* owner = active_window())
+        dialog = std::make_unique<Gtk::MessageDialog>(*owner, text, false, type, Gtk::BUTTONS_OK, true);
+    else
+        dialog = std::make_unique<Gtk::MessageDialog>(text, false, type, Gtk::BUTTONS_OK, true);
+    dialog->set_title(title);
+    dialog->run();
+}
+
+void set_unhandled_handler(std::function<void(const std::string&, const Error&)> handler) {
+    state().unhandled = std::move(handler);
+}
+
+void handle_unhandled(const std::string& procedure, const Error& error) {
+    if (state().unhandled) return state().unhandled(procedure, error);
+    std::cerr << program_name() << ": " << procedure << ": " << error.what() << std::endl;
+    try {
+        MsgBox(procedure + ": " + error.operation() + " failed.\n" + error.reason(), 16, program_name());
+    } catch (const std::exception&) {
+        // The line on stderr stands.
+    }
+}
+
+void dispatch_event(const std::string& procedure, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const Error& error) {
+        handle_unhandled(procedure, error);
+    } catch (const Glib::Error& error) {
+        handle_unhandled(procedure, Error(procedure, error.what()));
+    } catch (const std::exception& error) {
+        handle_unhandled(procedure, Error(procedure, error.what()));
+    }
+}
+
+}  // namespace toolkit

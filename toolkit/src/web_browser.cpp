@@ -1,0 +1,137 @@
+#include "web_browser.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "address.h"
+#include "toolkit/error.h"
+
+namespace toolkit {
+namespace {
+
+const char* operation_name(int id) {
+    switch (id) {
+        case 100: return "GoBack";
+        case 101: return "GoForward";
+        case 102: return "GoHome";
+        case 104: return "Navigate";
+        case 105: return "Refresh2";
+        case 106: return "Stop";
+        case 500: return "Navigate2";
+        default: return nullptr;
+    }
+}
+
+std::string escape_html(const std::string& text) {
+    gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+    std::string result(escaped);
+    g_free(escaped);
+    return result;
+}
+
+}  // namespace
+
+void prepare_web_engine() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    WebKitWebContext* context = webkit_web_context_get_default();
+    // The sandbox can only be switched on before the first web process starts.
+    if (access("/usr/bin/bwrap", X_OK) == 0) {
+        webkit_web_context_set_sandbox_enabled(context, TRUE);
+    } else {
+        std::cerr << "lumarin: bubblewrap is missing: web pages run without the engine's sandbox"
+                  << std::endl;
+    }
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+}
+
+WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page)) {
+    prepare_web_engine();
+    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    g_object_ref_sink(view_);
+    g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+}
+
+WebBrowser::~WebBrowser() {
+    if (view_) {
+        g_signal_handlers_disconnect_by_data(view_, this);
+        WebKitWebView* view = view_;
+        g_object_remove_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&view_));
+        g_object_unref(view);
+    }
+}
+
+_GtkWidget* WebBrowser::widget() { return view_ ? GTK_WIDGET(view_) : nullptr; }
+
+WebKitWebView* WebBrowser::live_view(const char* operation) const {
+    if (!view_) throw Error(operation, "the web view is gone");
+    return view_;
+}
+
+void WebBrowser::load(const std::string& typed, const char* operation) {
+    auto* view = live_view(operation);
+    const auto address = complete_address(typed);
+    if (!address) return;  // nothing typed: nothing to load
+    webkit_web_view_load_uri(view, address->c_str());
+}
+
+Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) {
+    const char* operation = operation_name(id);
+    if (!operation) throw Error("web view call " + std::to_string(id), "no such operation");
+    if (kind != CallKind::Method) throw Error(operation, "is a method, not a property");
+    auto* view = live_view(operation);
+
+    switch (id) {
+        case 500:
+        case 104: {
+            if (args.size() != 1) throw Error(operation, "takes exactly one address");
+            const auto* address = std::get_if<std::string>(&args.front());
+            if (!address) throw Error(operation, "the address is not text");
+            load(*address, operation);
+            return {};
+        }
+        case 105:
+            // The refresh level is accepted and, as with every level, the page is reloaded.
+            if (args.size() > 1 || (args.size() == 1 && !std::holds_alternative<std::int32_t>(args[0])))
+                throw Error(operation, "takes at most one refresh level");
+            webkit_web_view_reload(view);
+            return {};
+        default: break;
+    }
+    if (!args.empty()) throw Error(operation, "takes no arguments");
+    switch (id) {
+        case 100:
+            if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
+            break;
+        case 101:
+            if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+            break;
+        case 102: load(home_page_, operation); break;
+        case 106: webkit_web_view_stop_loading(view); break;
+        default: break;
+    }
+    return {};
+}
+
+void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                           gpointer) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    const std::string address = uri ? uri : "";
+    const std::string cause = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                  ? "used too much memory"
+                                  : "stopped unexpectedly";
+    std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page stopped</title>"
+        "<style>body{font-family:sans-serif;margin:3em;color:#333}</style></head><body>"
+        "<h1>This page " + cause + "</h1><p>The process that showed it has ended.</p>";
+    if (!address.empty())
+        html += "<p><a href=\"" + escape_html(address) + "\">Load " + escape_html(address) + " again</a></p>";
+    html += "</body></html>";
+    webkit_web_view_load_alternate_html(view, html.c_str(), uri, nullptr);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "toolkit/component.h"
+
+namespace toolkit {
+
+// The web view component on WebKitGTK. The system only calls it; it reports nothing back.
+class WebBrowser final : public Component {
+public:
+    explicit WebBrowser(std::string home_page);
+    ~WebBrowser() override;
+
+    _GtkWidget* widget() override;
+    Value invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) override;
+
+    // For the component's own tests.
+    WebKitWebView* view() const { return view_; }
+
+private:
+    void load(const std::string& typed, const char* operation);
+    WebKitWebView* live_view(const char* operation) const;
+    static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                          gpointer self);
+
+    std::string home_page_;
+    WebKitWebView* view_ = nullptr;  // weak: null once the view is gone
+};
+
+// Prepares the engine once, before the first view: the sandbox, the cache model.
+void prepare_web_engine();
+
+}  // namespace toolkit
