@@ -390,4 +390,8 @@ Gtk::Widget* widget_of(Form& form, const std::string& name) {
     return entry ? entry->widget : nullptr;
 }
 
+void route_pointer(Form& form, bool press, double x, double y) {
+    form.impl().route_pointer(press, 0, press ? 1 : 0, x, y);
+}
+
 }  // namespace toolkit

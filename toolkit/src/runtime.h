@@ -43,4 +43,6 @@ namespace toolkit {
 Gtk::Window* window_of(Form& form);
 bool form_visible(Form& form);
 Gtk::Widget* widget_of(Form& form, const std::string& name);
+// Routes a pointer press or movement at (x, y) surface pixels as the window surface would.
+void route_pointer(Form& form, bool press, double x, double y);
 }  // namespace toolkit

@@ -1,0 +1,53 @@
+// The real program under its own X display, driven as a person would with the pointer.
+#include <gtest/gtest.h>
+
+#include "http_server.h"
+#include "x_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::Process;
+using testing_support::XSession;
+
+const char* kSplashTitle = "Go to Lumarin--Mouse Move to  Picture ";
+
+TEST(StartUp, SplashThenHandOffToTheBrowserWindowWithOneStartPageRequest) {
+    XSession x;
+    HttpServer server(LUMARIN_TEST_PORT);
+    Process program({LUMARIN_E2E_PROGRAM}, {"DISPLAY=" + x.display()});
+
+    const auto splash = x.wait_window("^Go to Lumarin", 20s);
+    ASSERT_TRUE(splash) << "the splash window shows";
+    EXPECT_EQ(x.window_name(*splash), kSplashTitle);
+    const auto geometry = x.sh("xdotool getwindowgeometry " + *splash);
+    EXPECT_NE(geometry.find("Position: 249,143"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 606x483"), std::string::npos) << geometry;
+    EXPECT_FALSE(x.wait_window("^Tavrin Ondrel$", 300ms)) << "no browser window before the hand-off";
+    EXPECT_TRUE(server.requests().empty()) << "no page before the hand-off";
+
+    // The right strip: the e-mail title, and still no browser window.
+    x.glide_to(249 + 603, 143 + 200);
+    EXPECT_TRUE(testing_support::eventually(
+        [&] { return x.window_name(*splash) == "tavrin.ondrel@example.com"; }, 5s));
+    EXPECT_FALSE(x.wait_window("^Tavrin Ondrel$", 300ms));
+
+    // Over the banner: nothing.
+    x.glide_to(249 + 300, 143 + 40);
+    EXPECT_FALSE(x.wait_window("^Tavrin Ondrel$", 300ms));
+
+    // Onto the picture: the browser window, and the start page requested exactly once.
+    x.glide_to(249 + 300, 143 + 300);
+    const auto browser = x.wait_window("^Tavrin Ondrel$", 20s);
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(server.wait_for_count("/", 1, 20s));
+    for (int i = 0; i < 20; ++i) x.glide_to(249 + 200 + i, 143 + 300);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(server.count("/"), 1);
+    EXPECT_EQ(x.sh("xdotool search --onlyvisible --name '^Go to Lumarin' 2>/dev/null"), "")
+        << "the splash window is gone from the screen";
+    EXPECT_TRUE(program.running());
+}
+
+}  // namespace

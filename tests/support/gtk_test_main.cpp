@@ -1,0 +1,25 @@
+// Test main for tests that need GTK: the toolkit comes up once per process, after the test list
+// is known, so listing tests needs no display.
+#include <gtest/gtest.h>
+
+#include "runtime.h"
+
+namespace {
+
+class GtkEnvironment : public ::testing::Environment {
+public:
+    GtkEnvironment(int argc, char** argv) : argc_(argc), argv_(argv) {}
+    void SetUp() override { toolkit::initialize(argc_, argv_, "lumarin-tests"); }
+
+private:
+    int argc_;
+    char** argv_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new GtkEnvironment(argc, argv));
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,186 @@
+#include "http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+const char* reason(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+
+bool send_all(int fd, const std::string& data) {
+    size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+HttpServer::HttpServer(int port) {
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listen_fd_ < 0) throw std::runtime_error("socket");
+    int one = 1;
+    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        throw std::runtime_error("bind to port " + std::to_string(port) + ": " + std::strerror(errno));
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    ::listen(listen_fd_, 64);
+    acceptor_ = std::thread([this] { accept_loop(); });
+}
+
+HttpServer::~HttpServer() {
+    stopping_ = true;
+    ::shutdown(listen_fd_, SHUT_RDWR);
+    if (acceptor_.joinable()) acceptor_.join();
+    ::close(listen_fd_);
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(mutex_);
+        workers.swap(workers_);
+    }
+    for (auto& w : workers) w.join();
+}
+
+std::string HttpServer::address() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string HttpServer::url(const std::string& path) const { return "http://" + address() + path; }
+
+void HttpServer::route(const std::string& path, Response response) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = std::move(response);
+}
+
+void HttpServer::set_default(Response response) {
+    std::lock_guard lock(mutex_);
+    default_ = std::move(response);
+}
+
+std::vector<HttpServer::Request> HttpServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+int HttpServer::count(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (const auto& r : requests_)
+        if (r.path == path) ++n;
+    return n;
+}
+
+bool HttpServer::wait_for(const std::function<bool(const std::vector<Request>&)>& pred,
+                          std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return pred(requests_); });
+}
+
+bool HttpServer::wait_for_count(const std::string& path, int n, std::chrono::milliseconds timeout) const {
+    return wait_for(
+        [&](const std::vector<Request>& rs) {
+            int c = 0;
+            for (const auto& r : rs)
+                if (r.path == path) ++c;
+            return c >= n;
+        },
+        timeout);
+}
+
+void HttpServer::accept_loop() {
+    while (!stopping_) {
+        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (stopping_) return;
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        workers_.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+void HttpServer::serve(int fd) {
+    std::string data;
+    char buffer[4096];
+    // Keep-alive: answer requests on this connection until the peer closes or we stop.
+    while (!stopping_) {
+        size_t header_end;
+        while ((header_end = data.find("\r\n\r\n")) == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, 200);
+            if (stopping_) break;
+            if (ready <= 0) continue;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                ::close(fd);
+                return;
+            }
+            data.append(buffer, static_cast<size_t>(n));
+        }
+        if (header_end == std::string::npos) break;
+        const std::string head = data.substr(0, header_end);
+        data.erase(0, header_end + 4);
+
+        Request request;
+        request.arrival = std::chrono::steady_clock::now();
+        const auto line_end = head.find("\r\n");
+        const std::string line = head.substr(0, line_end);
+        const auto sp1 = line.find(' ');
+        const auto sp2 = line.find(' ', sp1 + 1);
+        request.method = line.substr(0, sp1);
+        request.path = line.substr(sp1 + 1, sp2 - sp1 - 1);
+        if (const auto q = request.path.find('?'); q != std::string::npos) request.path.resize(q);
+        // Request bodies are not expected; skip a declared one.
+        if (const auto cl = head.find("Content-Length:"); cl != std::string::npos) {
+            const size_t length = std::stoul(head.substr(cl + 15));
+            while (data.size() < length) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                data.append(buffer, static_cast<size_t>(n));
+            }
+            data.erase(0, std::min(length, data.size()));
+        }
+
+        Response response;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+            auto it = routes_.find(request.path);
+            response = it == routes_.end() ? default_ : it->second;
+        }
+        changed_.notify_all();
+        if (response.delay.count() > 0) {
+            const auto until = std::chrono::steady_clock::now() + response.delay;
+            while (!stopping_ && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " " +
+                                  reason(response.status) + "\r\nContent-Type: " + response.content_type +
+                                  "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                                  "\r\nCache-Control: no-store\r\n\r\n" + response.body;
+        if (!send_all(fd, reply)) break;
+    }
+    ::close(fd);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+// A small HTTP/1.1 server on loopback for tests: canned answers by path, every request recorded
+// with its arrival time, and Cache-Control: no-store on every answer.
+class HttpServer {
+public:
+    struct Response {
+        int status = 200;
+        std::string content_type = "text/html; charset=utf-8";
+        std::string body = "<!DOCTYPE html><html><head><title>ok</title></head><body>ok</body></html>";
+        std::chrono::milliseconds delay{0};
+    };
+    struct Request {
+        std::string method;
+        std::string path;
+        std::chrono::steady_clock::time_point arrival;
+    };
+
+    // port 0: any free port.
+    explicit HttpServer(int port = 0);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    int port() const { return port_; }
+    std::string address() const;  // "127.0.0.1:PORT"
+    std::string url(const std::string& path = "/") const;  // "http://127.0.0.1:PORT/path"
+
+    // Answer for a path (without query); other paths get the default answer.
+    void route(const std::string& path, Response response);
+    void set_default(Response response);
+
+    std::vector<Request> requests() const;
+    int count(const std::string& path) const;
+    // Waits until pred(requests) holds or the timeout passes; returns whether it held.
+    bool wait_for(const std::function<bool(const std::vector<Request>&)>& pred,
+                  std::chrono::milliseconds timeout) const;
+    bool wait_for_count(const std::string& path, int n, std::chrono::milliseconds timeout) const;
+
+private:
+    void accept_loop();
+    void serve(int fd);
+
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::map<std::string, Response> routes_;
+    Response default_;
+    std::vector<Request> requests_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A child process with its own environment; killed with its process group when dropped.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env_overrides);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // Exit status (or 128 + signal), or nullopt if still running after the timeout.
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    void kill();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// A private X display (Xvfb), optionally with a window manager, for one test.
+class XSession {
+public:
+    explicit XSession(bool window_manager = false, const std::string& screen = "1280x1024x24");
+    ~XSession();
+
+    const std::string& display() const { return display_; }
+    // Runs a shell command on this display; returns its standard output.
+    std::string sh(const std::string& command) const;
+    int sh_status(const std::string& command) const;
+    // The first window whose title matches the regular expression, waiting up to the timeout.
+    std::optional<std::string> wait_window(const std::string& title_regex,
+                                           std::chrono::milliseconds timeout) const;
+    std::string window_name(const std::string& window) const;
+    // Moves the pointer in a short glide of a few steps ending at (x, y), in screen pixels.
+    void glide_to(int x, int y) const;
+    std::string screenshot(const std::string& path) const;
+
+private:
+    std::optional<Process> xvfb_;
+    std::optional<Process> wm_;
+    std::string display_;
+};
+
+// Polls pred every 20 ms until it holds or the timeout passes.
+bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
+
+}  // namespace testing_support

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "address.h"
+
+namespace {
+
+TEST(AddressCompletion, Table) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string> loads;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8001", "http://127.0.0.1:8001/"},
+        {"localhost:3000/x", "http://localhost:3000/x"},
+        {"localhost", "http://localhost/"},
+        {"LocalHost:8080", "http://LocalHost:8080/"},
+        {"app.localhost:8080", "http://app.localhost:8080/"},
+        {"127.1.2.3", "http://127.1.2.3/"},
+        {"[::1]:8080/a?b", "http://[::1]:8080/a?b"},
+        {"[2001:db8::1]:443", "https://[2001:db8::1]:443/"},
+        {"192.168.0.1:8080", "https://192.168.0.1:8080/"},
+        {"127.0.0.1.example.org", "https://127.0.0.1.example.org/"},
+        {"example.org", "https://example.org/"},
+        {"example.org:443/x", "https://example.org:443/x"},
+        {"example.org?q=1", "https://example.org/?q=1"},
+        {"www.youtube.com", "https://www.youtube.com/"},
+        {"  https://example.org  ", "https://example.org"},
+        {"\thttp://www\n", "http://www"},
+        {"http://www", "http://www"},
+        {"about:blank", "about:blank"},
+        {"file:///tmp/a.html", "file:///tmp/a.html"},
+        {"data:text/html,hi", "data:text/html,hi"},
+        {"mailto:a@example.org", "mailto:a@example.org"},
+        {"", std::nullopt},
+        {"   \t ", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toolkit::complete_address(c.typed), c.loads) << c.typed;
+}
+
+}  // namespace

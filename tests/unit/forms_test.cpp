@@ -1,0 +1,193 @@
+// The start-up and loading procedures of both windows against recording fakes.
+#include <gtest/gtest.h>
+
+#include "app/form2.h"
+#include "app/settings.h"
+#include "browser/form1.h"
+#include "fake_components.h"
+#include "gtk_pump.h"
+#include "runtime.h"
+#include "toolkit/application.h"
+
+namespace {
+
+using testing_support::FakeComponents;
+using toolkit::ControlKind;
+
+class Forms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        toolkit::set_unhandled_handler([this](const std::string& procedure, const toolkit::Error& e) {
+            failures.push_back(procedure + ": " + e.what());
+        });
+    }
+    void TearDown() override {
+        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
+        toolkit::DefaultInstance<lumarin::Form2>::reset_for_tests();
+        toolkit::set_unhandled_handler(nullptr);
+    }
+    FakeComponents web{ControlKind::WebView};
+    FakeComponents dialog{ControlKind::CommonDialog};
+    std::vector<std::string> failures;
+};
+
+TEST_F(Forms, BrowserWindowLoadsOnFirstPropertyUseNavigatesThenSetsTitle) {
+    auto& form = lumarin::Form1::instance();
+    EXPECT_FALSE(form.loaded()) << "creating does not load";
+    EXPECT_TRUE(web.calls.empty());
+
+    std::vector<std::string> seen;
+    web.answer = [&](const testing_support::Call&) {
+        seen.push_back(toolkit::window_of(form)->get_title());
+        return toolkit::Value{};
+    };
+    EXPECT_EQ(form.Caption(), "Tavrin Ondrel");
+    ASSERT_EQ(web.calls.size(), 1u);
+    EXPECT_EQ(web.calls[0].id, 500);
+    EXPECT_EQ(web.calls[0].kind, toolkit::CallKind::Method);
+    ASSERT_EQ(web.calls[0].args.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(web.calls[0].args[0]), lumarin::StartPageAddress)
+        << "sent exactly as stored, no scheme added";
+    EXPECT_EQ(seen, std::vector<std::string>{"Lumarin0.1--Tavrin "}) << "navigate first, title second";
+
+    // Loaded once: further use neither reloads nor navigates again.
+    form.Show();
+    form.SetBackColor(0);
+    EXPECT_EQ(web.calls.size(), 1u);
+    EXPECT_EQ(form.control("Text1").Text(), "http://www");
+    EXPECT_EQ(form.Caption(), "Tavrin Ondrel") << "loading the box's text is no change";
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(Forms, RefusedStartPageKeepsDesignTitleAndGoesToDefaultHandling) {
+    web.fail_ids = {500};
+    auto& form = lumarin::Form1::instance();
+    form.Show();
+    EXPECT_EQ(form.Caption(), "Lumarin0.1--Tavrin ");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("Form_Load: ", 0), 0u) << failures[0];
+    EXPECT_TRUE(toolkit::window_of(form)->get_visible()) << "the program goes on";
+}
+
+TEST_F(Forms, SplashStartsAloneWithItsDesign) {
+    auto& splash = lumarin::Form2::instance();
+    splash.Show();
+    EXPECT_EQ(splash.Caption(), "Go to Lumarin--Mouse Move to  Picture ");
+    EXPECT_FALSE((toolkit::DefaultInstance<lumarin::Form1>::exists()));
+    EXPECT_TRUE(web.calls.empty()) << "no page before the hand-off";
+    EXPECT_TRUE(splash.control("Image1").Visible());
+    EXPECT_EQ(splash.control("Label1").Text(), "Go To Lumarin Mouse Move To Picture ");
+}
+
+TEST_F(Forms, SplashPointerRouting) {
+    auto& splash = lumarin::Form2::instance();
+    splash.Show();
+    const std::string title = splash.Caption();
+
+    // Over the banner: nothing at all.
+    toolkit::route_pointer(splash, false, 100, 30);
+    EXPECT_EQ(splash.Caption(), title);
+    // Over the right strip (x 600..605) and the bottom strip (y 480..482): the e-mail title.
+    toolkit::route_pointer(splash, false, 603, 200);
+    EXPECT_EQ(splash.Caption(), lumarin::ContactEmailAddress);
+    splash.SetCaption(title);
+    toolkit::route_pointer(splash, false, 300, 481);
+    EXPECT_EQ(splash.Caption(), lumarin::ContactEmailAddress);
+    // Presses do nothing anywhere.
+    splash.SetCaption(title);
+    toolkit::route_pointer(splash, true, 603, 200);
+    toolkit::route_pointer(splash, true, 300, 300);
+    EXPECT_EQ(splash.Caption(), title);
+    EXPECT_FALSE((toolkit::DefaultInstance<lumarin::Form1>::exists()));
+}
+
+TEST_F(Forms, HandOffHidesPictureThenSplashThenShowsBrowserOnce) {
+    auto& splash = lumarin::Form2::instance();
+    splash.Show();
+    // At the moment the browser window loads, the picture and the splash are already hidden.
+    bool splash_hidden_first = false, picture_hidden_first = false;
+    web.answer = [&](const testing_support::Call&) {
+        splash_hidden_first = !toolkit::window_of(splash)->get_visible();
+        picture_hidden_first = !splash.control("Image1").Visible();
+        return toolkit::Value{};
+    };
+    for (int i = 0; i < 50; ++i) toolkit::route_pointer(splash, false, 300 + i % 5, 300);
+
+    ASSERT_TRUE((toolkit::DefaultInstance<lumarin::Form1>::exists()));
+    auto& browser = lumarin::Form1::instance();
+    EXPECT_TRUE(picture_hidden_first);
+    EXPECT_TRUE(splash_hidden_first);
+    EXPECT_EQ(web.calls.size(), 1u) << "one hand-off however many events arrive";
+    EXPECT_TRUE(toolkit::window_of(browser)->get_visible());
+    EXPECT_EQ(browser.Caption(), "Tavrin Ondrel");
+    EXPECT_TRUE(splash.loaded()) << "hiding does not unload";
+    EXPECT_FALSE(splash.control("Image1").Visible());
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(Forms, BrowserWindowDesign) {
+    auto& form = lumarin::Form1::instance();
+    form.Show();
+    testing_support::pump_until([&] { return toolkit::widget_of(form, "Command1")->get_mapped(); });
+    testing_support::pump_for(std::chrono::milliseconds(100));
+
+    struct Place {
+        const char* name;
+        int x, y, width, height;
+        const char* tooltip;
+    };
+    const Place places[] = {
+        {"Command1", 0, 0, 65, 73, "Back"},        {"Command2", 64, 0, 65, 73, "Forward"},
+        {"Command3", 128, 0, 73, 73, "Stop"},      {"Command4", 200, 0, 73, 73, "Refresh"},
+        {"Command6", 272, 0, 73, 73, "Youtube"},   {"Command7", 344, 0, 73, 73, "FaceBook"},
+        {"Command8", 416, 0, 73, 73, "Home"},      {"Text1", 496, 0, 425, 41, "Type Url And Go!"},
+        {"Command5", 928, 0, 81, 57, "Go!"},       {"Label1", 480, 40, 465, 25, ""},
+    };
+    for (const auto& p : places) {
+        auto* widget = toolkit::widget_of(form, p.name);
+        ASSERT_NE(widget, nullptr) << p.name;
+        const auto a = widget->get_allocation();
+        EXPECT_EQ(a.get_x(), p.x) << p.name;
+        EXPECT_EQ(a.get_y(), p.y) << p.name;
+        EXPECT_EQ(a.get_width(), p.width) << p.name;
+        EXPECT_EQ(a.get_height(), p.height) << p.name;
+        EXPECT_EQ(widget->get_tooltip_text(), p.tooltip) << p.name;
+        if (auto* button = dynamic_cast<Gtk::Button*>(widget)) {
+            EXPECT_EQ(button->get_label(), "") << p.name << " shows no text";
+            EXPECT_FALSE(button->has_default()) << p.name;
+        }
+    }
+    EXPECT_EQ(toolkit::window_of(form)->get_focus(), toolkit::widget_of(form, "Command1")) << "focus starts on Command1";
+    EXPECT_FALSE(toolkit::widget_of(form, "Label1")->get_can_focus());
+
+    // Tab order, and the menu bar with its exact captions.
+    auto* window = toolkit::window_of(form);
+    auto* box = dynamic_cast<Gtk::Box*>(window->get_child());
+    ASSERT_NE(box, nullptr);
+    auto children = box->get_children();
+    auto* surface = dynamic_cast<Gtk::Container*>(children.at(1));
+    ASSERT_TRUE(surface->has_focus_chain());
+    const auto chain = surface->get_focus_chain();
+    std::vector<std::string> order;
+    for (auto* w : chain)
+        for (const auto& c : form.design().controls)
+            if (toolkit::widget_of(form, c.name) == w) order.push_back(c.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Command1", "Command2", "Command3", "Command4", "Command5",
+                                               "Text1", "Command6", "Command7", "Command8"}))
+        << "then the web view, which the fake leaves out";
+
+    auto* bar = dynamic_cast<Gtk::MenuBar*>(children.at(0));
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> captions;
+    for (auto* item : bar->get_children()) {
+        auto* menu_item = dynamic_cast<Gtk::MenuItem*>(item);
+        std::string caption = menu_item->get_label() + ":";
+        for (auto* sub : menu_item->get_submenu()->get_children())
+            caption += " " + dynamic_cast<Gtk::MenuItem*>(sub)->get_label();
+        captions.push_back(caption);
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"File: Open Save close", "Edit: Font Color form Back color",
+                                                  "Tavrin Info: Cell # Email"}));
+}
+
+}  // namespace
