@@ -51,3 +51,48 @@ TEST(StartUp, SplashThenHandOffToTheBrowserWindowWithOneStartPageRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+bool hand_off(XSession& x) {
+    if (!x.wait_window("^Go to Lumarin", 20s)) return false;
+    x.glide_to(249 + 300, 143 + 300);
+    return x.wait_window("^Tavrin Ondrel$", 20s).has_value();
+}
+
+std::string wm_state(XSession& x, const std::string& window) {
+    return x.sh("xprop -id " + window + " _NET_WM_STATE");
+}
+
+TEST(Lifecycle, ClosingTheSplashWindowBeforeTheHandOffEndsTheProgram) {
+    XSession x(true);
+    Process program({LUMARIN_E2E_PROGRAM}, {"DISPLAY=" + x.display()});
+    const auto splash = x.wait_window("^Go to Lumarin", 20s);
+    ASSERT_TRUE(splash);
+    const auto state = wm_state(x, *splash);
+    EXPECT_EQ(state.find("MAXIMIZED"), std::string::npos) << state;
+    x.sh("xdotool windowactivate --sync " + *splash + " key --clearmodifiers alt+F4");
+    EXPECT_EQ(program.wait(10s), std::optional<int>(0));
+}
+
+TEST(Lifecycle, BrowserWindowOpensMaximizedAndClosingItEndsTheProgram) {
+    XSession x(true);
+    HttpServer server(LUMARIN_TEST_PORT);
+    Process program({LUMARIN_E2E_PROGRAM}, {"DISPLAY=" + x.display()});
+    ASSERT_TRUE(hand_off(x));
+    const auto browser = x.wait_window("^Tavrin Ondrel$", 5s);
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(testing_support::eventually(
+        [&] {
+            const auto state = wm_state(x, *browser);
+            return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+                   state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+        },
+        10s))
+        << wm_state(x, *browser);
+    // The hidden splash window does not keep the program alive.
+    x.sh("xdotool windowactivate --sync " + *browser + " key --clearmodifiers alt+F4");
+    EXPECT_EQ(program.wait(10s), std::optional<int>(0));
+}
+
+}  // namespace

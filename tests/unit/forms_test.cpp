@@ -188,6 +188,10 @@ TEST_F(Forms, BrowserWindowDesign) {
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"File: Open Save close", "Edit: Font Color form Back color",
                                                   "Tavrin Info: Cell # Email"}));
+
+    // Restored (no window manager maximizes here), the client area is 4680 x 3090 twips.
+    EXPECT_EQ(surface->get_allocated_width(), 312);
+    EXPECT_EQ(surface->get_allocated_height(), 206);
 }
 
 }  // namespace
