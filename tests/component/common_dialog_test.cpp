@@ -275,11 +275,16 @@ TEST_F(CommonDialogTest, StateIsKeptBetweenCallsOfAllKinds) {
     EXPECT_EQ(color(), 0x0000FF00);
     EXPECT_EQ(seen.filters, std::vector<std::string>{"Text"});
 
-    // Writing FileName is harmless: the next dialog may start there, and a cancel returns it.
-    put(id::FileName, (dir / "b.txt").string());
-    respond(Gtk::RESPONSE_CANCEL);
-    show(id::ShowOpen);
-    EXPECT_EQ(file_name(), (dir / "b.txt").string());
+    // Writing FileName is harmless: the next dialog may start there, and a cancel returns it,
+    // also a name in no folder that exists.
+    for (const std::string& written : {(dir / "b.txt").string(), std::string("/no/such/folder/x.txt")}) {
+        put(id::FileName, written);
+        for (int which : {id::ShowOpen, id::ShowSave}) {
+            respond(Gtk::RESPONSE_CANCEL);
+            show(which);
+            EXPECT_EQ(file_name(), written);
+        }
+    }
 }
 
 TEST_F(CommonDialogTest, RefusedCallsThrowAndShowNothing) {
