@@ -1,12 +1,14 @@
 #include "toolkit/application.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 
 #include "common_dialog.h"
+#include "modal_dialog.h"
 #include "runtime.h"
 #include "toolkit/form.h"
 #include "web_browser.h"
@@ -40,6 +42,8 @@ void initialize(int& argc, char**& argv, const std::string& name) {
     s.program_name = name;
     g_set_prgname(name.c_str());
     s.main = std::make_unique<Gtk::Main>(argc, argv, false);
+    // The file dialogs only yield a name: GTK is not to keep a recently-used list of them on disk.
+    Gtk::Settings::get_default()->property_gtk_recent_files_enabled() = false;
     auto css = Gtk::CssProvider::create();
     css->load_from_data(kStyle);
     Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
@@ -126,6 +130,13 @@ Gdk::RGBA to_rgba(ColorValue value) {
     return rgba;
 }
 
+ColorValue from_rgba(const Gdk::RGBA& rgba) {
+    const auto channel = [](double c) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
+    };
+    return to_color_value(Rgb{channel(rgba.get_red()), channel(rgba.get_green()), channel(rgba.get_blue())});
+}
+
 void run(int argc, char** argv, const ProgramDescription& program) {
     initialize(argc, argv, program.name);
     set_web_view_home_page(program.web_view_home_page);
@@ -158,7 +169,7 @@ void MsgBox(const std::string& text, int style, const std::string& title) {
     else
         dialog = std::make_unique<Gtk::MessageDialog>(text, false, type, Gtk::BUTTONS_OK, true);
     dialog->set_title(title);
-    dialog->run();
+    run_modal(*dialog);
 }
 
 void set_unhandled_handler(std::function<void(const std::string&, const Error&)> handler) {

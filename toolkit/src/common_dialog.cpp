@@ -1,11 +1,133 @@
 #include "common_dialog.h"
 
+#include "filter_list.h"
+#include "modal_dialog.h"
+#include "runtime.h"
 #include "toolkit/error.h"
 
 namespace toolkit {
+namespace {
 
-Value CommonDialog::invoke(int dispatch_id, CallKind, const std::vector<Value>&) {
-    throw Error("common dialog call " + std::to_string(dispatch_id), "not available yet");
+namespace id = common_dialog;
+
+const char* kind_name(CallKind kind) {
+    switch (kind) {
+        case CallKind::Method: return "a method call";
+        case CallKind::PropertyGet: return "a property read";
+        case CallKind::PropertyPut: return "a property write";
+    }
+    return "a call";
+}
+
+void expect_method(const std::string& operation, CallKind kind, const std::vector<Value>& args) {
+    if (kind != CallKind::Method) throw Error(operation, std::string("is a method, not ") + kind_name(kind));
+    if (!args.empty()) throw Error(operation, "takes no arguments");
+}
+
+// A property of type T: a read returns it, a write takes exactly one value of that type.
+template <class T>
+Value property(const std::string& operation, CallKind kind, const std::vector<Value>& args, T& value) {
+    switch (kind) {
+        case CallKind::PropertyGet:
+            if (!args.empty()) throw Error(operation, "a read takes no arguments");
+            return value;
+        case CallKind::PropertyPut: {
+            if (args.size() != 1) throw Error(operation, "a write takes exactly one value");
+            const auto* given = std::get_if<T>(&args[0]);
+            if (!given)
+                throw Error(operation, std::is_same_v<T, std::string> ? "the value is not text"
+                                                                      : "the value is not a number");
+            value = *given;
+            return {};
+        }
+        case CallKind::Method: break;
+    }
+    throw Error(operation, "is a property, not a method");
+}
+
+}  // namespace
+
+CommonDialog::~CommonDialog() { set_owner(nullptr); }
+
+void CommonDialog::owner_gone(gpointer self, GObject*) { static_cast<CommonDialog*>(self)->owner_ = nullptr; }
+
+void CommonDialog::set_owner(_GtkWindow* owner) {
+    if (owner_) g_object_weak_unref(G_OBJECT(owner_), owner_gone, this);
+    owner_ = owner;
+    if (owner_) g_object_weak_ref(G_OBJECT(owner_), owner_gone, this);
+}
+
+Value CommonDialog::invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) {
+    switch (dispatch_id) {
+        case id::ShowOpen:
+            expect_method("ShowOpen", kind, args);
+            show_file(Gtk::FILE_CHOOSER_ACTION_OPEN, "ShowOpen");
+            return {};
+        case id::ShowSave:
+            expect_method("ShowSave", kind, args);
+            show_file(Gtk::FILE_CHOOSER_ACTION_SAVE, "ShowSave");
+            return {};
+        case id::ShowColor:
+            expect_method("ShowColor", kind, args);
+            show_color();
+            return {};
+        case id::FileName: return property("FileName", kind, args, file_name_);
+        case id::Filter: return property("Filter", kind, args, filter_);
+        case id::Color: return property("Color", kind, args, color_);
+        default: break;
+    }
+    throw Error("common dialog call " + std::to_string(dispatch_id), "no such method or property");
+}
+
+Gtk::Window& CommonDialog::owner(const std::string& operation) {
+    if (!owner_) throw Error(operation, "the dialog has no window to be modal to");
+    if (showing_) throw Error(operation, "a dialog of this component is already open");
+    return *Glib::wrap(owner_);
+}
+
+int CommonDialog::run(Gtk::Dialog& dialog, Gtk::Window& owner) {
+    // Set here for every dialog: gtkmm's colour chooser constructor does not make it transient.
+    dialog.set_transient_for(owner);
+    dialog.set_modal(true);
+    dialog.set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+    showing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{showing_};
+    return run_modal(dialog);
+}
+
+void CommonDialog::show_file(Gtk::FileChooserAction action, const std::string& operation) {
+    const bool save = action == Gtk::FILE_CHOOSER_ACTION_SAVE;
+    auto& parent = owner(operation);
+    Gtk::FileChooserDialog dialog(parent, save ? "Save" : "Open", action);
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button(save ? "_Save" : "_Open", Gtk::RESPONSE_OK);
+    dialog.set_default_response(Gtk::RESPONSE_OK);
+    dialog.set_local_only(true);
+    // Only a name is asked for: nothing gets written, so there is nothing to overwrite.
+    dialog.set_do_overwrite_confirmation(false);
+    for (const auto& type : parse_filter_list(filter_)) {
+        auto entry = Gtk::FileFilter::create();
+        entry->set_name(type.description);
+        for (const auto& pattern : type.patterns) entry->add_pattern(pattern);
+        dialog.add_filter(entry);
+    }
+    // Start where the last name was confirmed.
+    if (!file_name_.empty()) dialog.set_filename(file_name_);
+
+    if (run(dialog, parent) != Gtk::RESPONSE_OK) return;  // cancelled or closed: FileName stays
+    if (auto name = dialog.get_filename(); !name.empty()) file_name_ = name;
+}
+
+void CommonDialog::show_color() {
+    auto& parent = owner("ShowColor");
+    Gtk::ColorChooserDialog dialog("Color");
+    dialog.set_use_alpha(false);
+    dialog.set_rgba(to_rgba(color_));
+    if (run(dialog, parent) != Gtk::RESPONSE_OK) return;  // cancelled or closed: Color stays
+    color_ = from_rgba(dialog.get_rgba());
 }
 
 }  // namespace toolkit

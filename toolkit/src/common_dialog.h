@@ -13,11 +13,22 @@ namespace toolkit {
 class CommonDialog final : public Component {
 public:
     CommonDialog() = default;
-    void set_owner(_GtkWindow* owner) override { owner_ = owner; }
+    ~CommonDialog() override;
+    CommonDialog(const CommonDialog&) = delete;
+    CommonDialog& operator=(const CommonDialog&) = delete;
+
+    void set_owner(_GtkWindow* owner) override;
     Value invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) override;
 
 private:
-    _GtkWindow* owner_ = nullptr;
+    void show_file(Gtk::FileChooserAction action, const std::string& operation);
+    void show_color();
+    int run(Gtk::Dialog& dialog, Gtk::Window& owner);
+    Gtk::Window& owner(const std::string& operation);
+    static void owner_gone(gpointer self, GObject* window);
+
+    GtkWindow* owner_ = nullptr;  // weak: cleared when the window goes
+    bool showing_ = false;
     std::string file_name_;
     std::string filter_;
     ColorValue color_ = 0;

@@ -337,10 +337,7 @@ void Form::SetCaption(const std::string& caption) {
 ColorValue Form::BackColor() {
     ensure_loaded();
     if (impl_->back_color) return *impl_->back_color;
-    const auto rgba = impl_->window->get_style_context()->get_background_color();
-    return to_color_value(Rgb{static_cast<std::uint8_t>(rgba.get_red() * 255 + 0.5),
-                              static_cast<std::uint8_t>(rgba.get_green() * 255 + 0.5),
-                              static_cast<std::uint8_t>(rgba.get_blue() * 255 + 0.5)});
+    return from_rgba(impl_->window->get_style_context()->get_background_color());
 }
 
 void Form::SetBackColor(ColorValue color) {

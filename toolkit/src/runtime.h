@@ -35,7 +35,9 @@ bool any_form_visible();
 std::string stand_in_face(const std::string& face);
 
 Glib::RefPtr<Gdk::Pixbuf> load_picture(const std::string& resource_name);
+// A colour value and GDK's colour, both ways; GDK's channels are rounded to the nearest byte.
 Gdk::RGBA to_rgba(ColorValue value);
+ColorValue from_rgba(const Gdk::RGBA& rgba);
 
 }  // namespace toolkit
 

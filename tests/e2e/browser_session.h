@@ -1,0 +1,147 @@
+#pragma once
+
+// The real program on its own X display with a window manager, handed off to its browser window
+// (maximized, so the bare surface shows right of and below the layout), driven with xdotool.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http_server.h"
+#include "x_session.h"
+
+namespace testing_support {
+
+using namespace std::chrono_literals;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+class BrowserSession {
+public:
+    explicit BrowserSession(HttpServer::Response start_page = {}) : x_(true), server_(LUMARIN_TEST_PORT) {
+        server_.route("/", std::move(start_page));
+    }
+
+    // Starts the program and moves onto the splash picture; false if the browser window does not
+    // come up maximized.
+    bool start() {
+        program_.emplace(std::vector<std::string>{LUMARIN_E2E_PROGRAM}, std::vector<std::string>{"DISPLAY=" + x_.display()});
+        const auto splash = x_.wait_window("^Go to Lumarin", 20s);
+        if (!splash) return false;
+        // The splash picture's middle; its client area sits at (249, 143).
+        x_.glide_to(249 + 300, 143 + 300);
+        const auto browser = x_.wait_window("^Tavrin Ondrel$", 20s);
+        if (!browser) return false;
+        window_ = *browser;
+        if (!eventually([&] { return client_size().x >= 1200; }, 10s)) return false;
+        client_ = client_origin();
+        activate(window_);
+        return true;
+    }
+
+    XSession& x() { return x_; }
+    HttpServer& server() { return server_; }
+    Process& program() { return *program_; }
+    const std::string& window() const { return window_; }
+    Point client() const { return client_; }
+
+    // Key names as xdotool takes them, typed to whichever window has the focus, one by one.
+    void keys(const std::string& names) const { x_.sh("xdotool key --delay 80 " + names); }
+    void type(const std::string& text) const { x_.sh("xdotool type --delay 40 '" + text + "'"); }
+    void activate(const std::string& window) const { x_.sh("xdotool windowactivate --sync " + window + " 2>/dev/null"); }
+
+    // The browser window's title.
+    std::string title() const { return x_.window_name(window_); }
+
+    // "#RRGGBB" of the screen pixel at p.
+    std::string pixel(Point p) const {
+        std::string out = x_.sh("import -window root -crop 1x1+" + std::to_string(p.x) + "+" + std::to_string(p.y) +
+                                " -depth 8 txt:- 2>/dev/null");
+        const auto hash = out.find('#', out.find('\n'));  // past the header line
+        return hash == std::string::npos ? "" : out.substr(hash, 7);
+    }
+    bool pixel_becomes(Point p, const std::string& rgb, std::chrono::milliseconds timeout = 10s) const {
+        return eventually([&] { return pixel(p) == rgb; }, timeout);
+    }
+    // The pixel keeps its colour for a while: for things that must not happen.
+    bool pixel_stays(Point p, const std::string& rgb, std::chrono::milliseconds duration = 1500ms) const {
+        const auto until = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < until)
+            if (pixel(p) != rgb) return false;
+        return pixel(p) == rgb;
+    }
+
+    // The first row at or below y in column x whose pixel is rgb, looking down at most `rows`; -1 if none.
+    int first_row(int x, int y, const std::string& rgb, int rows = 120) const {
+        std::istringstream out(x_.sh("import -window root -crop 1x" + std::to_string(rows) + "+" + std::to_string(x) +
+                                     "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null"));
+        for (std::string line; std::getline(out, line);) {
+            int col = 0, row = 0;
+            if (std::sscanf(line.c_str(), "%d,%d:", &col, &row) != 2) continue;
+            if (line.find(rgb) != std::string::npos) return y + row;
+        }
+        return -1;
+    }
+
+    // Waits until no visible window has a title matching the expression.
+    bool window_gone(const std::string& title_regex, std::chrono::milliseconds timeout = 10s) const {
+        return eventually([&] { return !x_.wait_window(title_regex, 0ms); }, timeout);
+    }
+
+    // Processes of the program's process group that are still alive: the program and its engine.
+    std::vector<int> live_processes() const {
+        std::vector<int> pids;
+        if (!program_) return pids;
+        DIR* proc = ::opendir("/proc");
+        if (!proc) return pids;
+        while (auto* entry = ::readdir(proc)) {
+            const int pid = std::atoi(entry->d_name);
+            if (pid <= 0) continue;
+            std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(line.substr(close + 2));
+            char state = 0;
+            int ppid = 0, pgrp = 0;
+            rest >> state >> ppid >> pgrp;
+            if (pgrp == program_->pid() && state != 'Z' && state != 'X') pids.push_back(pid);
+        }
+        ::closedir(proc);
+        return pids;
+    }
+
+private:
+    Point client_size() const {
+        const auto geometry = x_.sh("xwininfo -id " + window_ + " 2>/dev/null");
+        return {field(geometry, "Width:"), field(geometry, "Height:")};
+    }
+    Point client_origin() const {
+        const auto geometry = x_.sh("xwininfo -id " + window_ + " 2>/dev/null");
+        return {field(geometry, "Absolute upper-left X:"), field(geometry, "Absolute upper-left Y:")};
+    }
+    static int field(const std::string& text, const std::string& name) {
+        const auto at = text.find(name);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
+    }
+
+    XSession x_;
+    HttpServer server_;
+    std::optional<Process> program_;
+    std::string window_;
+    Point client_;
+};
+
+}  // namespace testing_support
