@@ -1,5 +1,6 @@
 // The common dialog component on GTK's real file and colour choosers, answered from a test hook
 // once each dialog is on the screen.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,12 +69,16 @@ protected:
                 chooser.set_filename(path.string());
             }
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            auto polls = std::make_shared<int>(0);
             Glib::signal_timeout().connect(
-                [&chooser, path, until] {
+                [&chooser, path, until, polls] {
                     if (chooser.get_filename() == path.string()) {
                         chooser.response(Gtk::RESPONSE_OK);
                         return false;
                     }
+                    // A selection made while the folder was still loading can be lost: ask again.
+                    if (++*polls % 25 == 0 && chooser.get_action() != Gtk::FILE_CHOOSER_ACTION_SAVE)
+                        chooser.set_filename(path.string());
                     if (std::chrono::steady_clock::now() > until) {
                         ADD_FAILURE() << "the chooser never took " << path;
                         chooser.response(Gtk::RESPONSE_CANCEL);
