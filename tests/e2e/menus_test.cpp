@@ -75,8 +75,16 @@ TEST(MenuCommands, OpenAndSavePutTheChosenNameIntoTheTitle) {
 }
 
 TEST(MenuCommands, InformationBoxesComeUpWithTheirTitlesAndCloseWithOk) {
-    BrowserSession session;
+    testing_support::HttpServer::Response page;
+    page.body = "<!DOCTYPE html><html><body style='margin:0;background:#3366cc'></body></html>";
+    BrowserSession session(page);
     ASSERT_TRUE(session.start());
+    // Where the web view lies over the lower edge of Command1; the surface starts below the
+    // menu bar, at the first row of the design background far right of the layout.
+    const int surface_top = session.first_row(session.client().x + 1200, session.client().y, "#FFFF80");
+    ASSERT_GT(surface_top, session.client().y);
+    const testing_support::Point overlap{session.client().x + 30, surface_top + 69};
+    ASSERT_TRUE(session.pixel_becomes(overlap, "#3366CC")) << session.pixel(overlap);
     for (const auto& [menu, title] : {std::pair{kCell, "^Cell#$"}, std::pair{kEmail, "^Email$"}}) {
         session.keys(menu);
         const auto box = session.x().wait_window(title, 20s);
@@ -85,6 +93,8 @@ TEST(MenuCommands, InformationBoxesComeUpWithTheirTitlesAndCloseWithOk) {
         session.keys("Return");
         EXPECT_TRUE(session.window_gone(title)) << title;
         EXPECT_EQ(session.title(), "Tavrin Ondrel");
+        // The focus back on Command1 redraws it, still behind the web view.
+        EXPECT_TRUE(session.pixel_stays(overlap, "#3366CC", 1000ms)) << title << ": " << session.pixel(overlap);
     }
     EXPECT_TRUE(session.program().running());
 }
