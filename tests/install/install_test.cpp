@@ -33,21 +33,36 @@ struct TempDir {
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-int run(const std::string& command) {
-    const int status = std::system((command + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+struct Result {
+    int status = -1;
+    std::string output;  // standard output and error
+};
 
-std::string output(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
+Result run_command(const std::string& command) {
+    Result result;
+    if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
         char buf[4096];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) result.output.append(buf, n);
+        const int status = ::pclose(p);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    return out;
+    return result;
 }
+
+std::string output(const std::string& command) { return run_command(command).output; }
+
+// Runs a command that must succeed; what it said shows when it does not.
+#define EXPECT_RUNS(command)                                       \
+    do {                                                           \
+        const auto result_ = run_command(command);                 \
+        EXPECT_EQ(result_.status, 0) << (command) << "\n" << result_.output; \
+    } while (0)
+#define ASSERT_RUNS(command)                                       \
+    do {                                                           \
+        const auto result_ = run_command(command);                 \
+        ASSERT_EQ(result_.status, 0) << (command) << "\n" << result_.output; \
+    } while (0)
 
 std::string read_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -60,7 +75,7 @@ std::string read_text(const fs::path& p) {
 void expect_desktop_integration(const fs::path& prefix) {
     const auto entry = prefix / "share/applications/lumarin.desktop";
     ASSERT_TRUE(fs::exists(entry));
-    EXPECT_EQ(run("desktop-file-validate " + quoted(entry)), 0) << output("desktop-file-validate " + quoted(entry));
+    EXPECT_RUNS("desktop-file-validate " + quoted(entry));
     const auto text = read_text(entry);
     for (const char* line : {"\nName=Lumarin\n", "\nExec=lumarin\n", "\nIcon=lumarin\n",
                              "\nCategories=Network;WebBrowser;\n"})
@@ -74,9 +89,7 @@ void expect_desktop_integration(const fs::path& prefix) {
 
 TEST(Install, ProgramDesktopEntryAndThemeIcon) {
     TempDir dir;
-    ASSERT_EQ(run(std::string(LUMARIN_CMAKE) + " --install " + LUMARIN_BINARY_DIR + " --prefix " +
-                  quoted(dir.path)),
-              0);
+    ASSERT_RUNS(std::string(LUMARIN_CMAKE) + " --install " + LUMARIN_BINARY_DIR + " --prefix " + quoted(dir.path));
     EXPECT_EQ(::access((dir.path / "bin/lumarin").c_str(), X_OK), 0);
     expect_desktop_integration(dir.path);
 }
@@ -84,16 +97,15 @@ TEST(Install, ProgramDesktopEntryAndThemeIcon) {
 TEST(Install, DebianPackageDeclaresItsDependenciesAndTheInstalledProgramStarts) {
     if (::geteuid() != 0) GTEST_SKIP() << "the package test runs as root, as CI does";
     TempDir dir;
-    ASSERT_EQ(run(std::string(LUMARIN_CPACK) + " -G DEB --config " + LUMARIN_BINARY_DIR +
-                  "/CPackConfig.cmake -B " + quoted(dir.path / "out")),
-              0);
+    ASSERT_RUNS(std::string(LUMARIN_CPACK) + " -G DEB --config " + LUMARIN_BINARY_DIR + "/CPackConfig.cmake -B " +
+                quoted(dir.path / "out"));
     fs::path deb;
     for (const auto& e : fs::directory_iterator(dir.path / "out"))
         if (e.path().extension() == ".deb") deb = e.path();
     ASSERT_FALSE(deb.empty()) << "cpack made a .deb";
 
     // Declared: what the program links (from the shared libraries) and what it only runs.
-    std::string depends = output("dpkg-deb -f " + quoted(deb) + " Depends");
+    const std::string depends = output("dpkg-deb -f " + quoted(deb) + " Depends");
     for (const char* package : {"libwebkit2gtk-4.1-0", "libgtkmm-3.0-1v5", "gstreamer1.0-plugins-good",
                                 "gstreamer1.0-plugins-bad", "gstreamer1.0-libav", "bubblewrap",
                                 "xdg-dbus-proxy", "fonts-liberation2"})
@@ -103,13 +115,13 @@ TEST(Install, DebianPackageDeclaresItsDependenciesAndTheInstalledProgramStarts) 
     for (std::string item; std::getline(names, item, ',');) {
         const auto start = item.find_first_not_of(' ');
         const auto name = item.substr(start, item.find_first_of(" (|\n", start) - start);
-        EXPECT_EQ(output("dpkg-query -W -f='${db:Status-Status}' '" + name + "' 2>/dev/null"), "installed")
+        EXPECT_EQ(output("dpkg-query -W -f='${db:Status-Status}' '" + name + "'"), "installed")
             << name;
     }
 
     // Into a root of its own; the system stays as it was.
     const auto root = dir.path / "root";
-    ASSERT_EQ(run("dpkg-deb -x " + quoted(deb) + " " + quoted(root)), 0);
+    ASSERT_RUNS("dpkg-deb -x " + quoted(deb) + " " + quoted(root));
     EXPECT_EQ(::access((root / "usr/bin/lumarin").c_str(), X_OK), 0);
     expect_desktop_integration(root / "usr");
 
