@@ -70,6 +70,20 @@ protected:
         return *browser;
     }
 
+    // Replaces the address box's text by typing, and waits until the title shows it. The first
+    // click after the window grew may come before the program has laid out the new area: such a
+    // click and the keys after it go nowhere, and are sent again.
+    bool retype_box(FakeInput& input, const std::string& window, Point box, const std::string& text) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            input.click(box.x, box.y);
+            input.sync();
+            x.sh("xdotool key ctrl+a");
+            type(x, text);
+            if (eventually([&] { return x.window_name(window) == text; }, 5s)) return true;
+        }
+        return false;
+    }
+
     XSession x;
     HttpServer server{LUMARIN_TEST_PORT};
     Process program{{LUMARIN_E2E_PROGRAM}, {"DISPLAY=" + x.display()}};
@@ -82,11 +96,7 @@ TEST_F(Storm, TenThousandMotionsOverTheSplashOpenOneBrowserWindowWithOneStartPag
 
     // Once a click and keys sent after the storm have arrived, the storm has been handled too.
     const auto origin = client_origin(x, browser);
-    input.click(origin.x + 700, origin.y + 25 + 20);
-    input.sync();
-    x.sh("xdotool key ctrl+a");
-    type(x, "after the storm");
-    EXPECT_TRUE(eventually([&] { return x.window_name(browser) == "after the storm"; }, 20s))
+    EXPECT_TRUE(retype_box(input, browser, {origin.x + 700, origin.y + 25 + 20}, "after the storm"))
         << x.window_name(browser);
 
     EXPECT_EQ(visible_windows(x, program), std::vector<std::string>{"after the storm"})
@@ -113,11 +123,7 @@ TEST_F(Storm, ClicksOnEveryButtonAndKeysWhileASlowPageLoadsLeaveTheProgramRespon
 
     // The box first holds a loopback address, so that every go click stays on this machine.
     const std::string start = "127.0.0.1:" + std::to_string(LUMARIN_TEST_PORT) + "/storm/";
-    click(box);
-    input.sync();
-    x.sh("xdotool key ctrl+a");
-    type(x, start);
-    ASSERT_TRUE(eventually([&] { return x.window_name(browser) == start; }, 20s)) << x.window_name(browser);
+    ASSERT_TRUE(retype_box(input, browser, {origin.x + box.x, origin.y + menu + box.y}, start)) << x.window_name(browser);
 
     // 500 clicks over all eight buttons, and 200 keys typed into the box in between: eight
     // rounds of clicks, each followed by a few keys at the end of the box's text.
@@ -155,11 +161,8 @@ TEST_F(Storm, ClicksOnEveryButtonAndKeysWhileASlowPageLoadsLeaveTheProgramRespon
         << "the go button's address reached the server";
 
     // Typed markup is text: the title shows it as typed.
-    click(box);
-    input.sync();
-    x.sh("xdotool key ctrl+a");
-    type(x, "<b>x</b> &amp;");
-    EXPECT_TRUE(eventually([&] { return x.window_name(browser) == "<b>x</b> &amp;"; }, 20s)) << x.window_name(browser);
+    EXPECT_TRUE(retype_box(input, browser, {origin.x + box.x, origin.y + menu + box.y}, "<b>x</b> &amp;"))
+        << x.window_name(browser);
     EXPECT_EQ(visible_windows(x, program), std::vector<std::string>{"<b>x</b> &amp;"}) << "no error box";
     EXPECT_TRUE(program.running());
 }

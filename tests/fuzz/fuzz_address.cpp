@@ -1,6 +1,4 @@
 // Fuzz target: address completion, on any bytes typed into the address box.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
