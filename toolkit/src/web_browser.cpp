@@ -1,10 +1,10 @@
 #include "web_browser.h"
 
-#include <unistd.h>
-
 #include <iostream>
 
 #include "address.h"
+#include "runtime.h"
+#include "sandbox.h"
 #include "toolkit/error.h"
 
 namespace toolkit {
@@ -37,13 +37,17 @@ void prepare_web_engine() {
     if (prepared) return;
     prepared = true;
     WebKitWebContext* context = webkit_web_context_get_default();
-    // The sandbox can only be switched on before the first web process starts.
-    if (access("/usr/bin/bwrap", X_OK) == 0) {
+    // The sandbox can only be switched on before the first web process starts. Where the
+    // platform cannot run it, pages still load, unconfined, and the user is told once.
+    if (const auto sandbox = probe_sandbox(); sandbox.usable) {
         webkit_web_context_set_sandbox_enabled(context, TRUE);
     } else {
-        std::cerr << "lumarin: bubblewrap is missing: web pages run without the engine's sandbox"
-                  << std::endl;
+        std::cerr << program_name() << ": " << sandbox.reason
+                  << ": web pages run without the engine's sandbox" << std::endl;
     }
+    // Said outright: a certificate the engine cannot verify fails the load, always.
+    webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context),
+                                                      WEBKIT_TLS_ERRORS_POLICY_FAIL);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
 }
 

@@ -1,0 +1,189 @@
+// The engine's defences, on the real engine: its sandbox, and certificates it cannot verify.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gtk_pump.h"
+#include "http_server.h"
+#include "sandbox.h"
+#include "web_browser.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::Process;
+using testing_support::pump_until;
+using toolkit::CallKind;
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ns_of(pid_t pid, const char* kind) {
+    std::error_code ec;
+    return fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "ns" / kind, ec).string();
+}
+
+pid_t parent_of(pid_t pid) {
+    // /proc/PID/stat: "pid (comm) state ppid ...", comm may hold blanks and parentheses.
+    const auto stat = read_text(fs::path("/proc") / std::to_string(pid) / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    char state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    return ppid;
+}
+
+// The engine's web content processes that descend from this test process.
+std::vector<pid_t> web_processes() {
+    std::vector<pid_t> found;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const auto name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto cmdline = read_text(e.path() / "cmdline");
+        const std::string program = cmdline.substr(0, cmdline.find('\0'));
+        if (fs::path(program).filename() != "WebKitWebProcess") continue;
+        const pid_t pid = std::stoi(name);
+        for (pid_t p = parent_of(pid); p > 1; p = parent_of(p))
+            if (p == ::getpid()) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.set_default_size(400, 300);
+        window.add(*Glib::wrap(browser.widget()));
+        window.show_all();
+    }
+    bool loaded(const std::string& uri) {
+        const char* now = webkit_web_view_get_uri(browser.view());
+        return now && now == uri && !webkit_web_view_is_loading(browser.view());
+    }
+    toolkit::WebBrowser browser{"about:blank"};
+    Gtk::Window window;
+};
+
+TEST(Sandbox, ProbeSaysWhyTheHelperCannotRun) {
+    const auto missing = toolkit::probe_sandbox("/nonexistent/bwrap");
+    EXPECT_FALSE(missing.usable);
+    EXPECT_NE(missing.reason.find("missing"), std::string::npos) << missing.reason;
+    const auto failing = toolkit::probe_sandbox("/bin/false");
+    EXPECT_FALSE(failing.usable);
+    EXPECT_NE(failing.reason.find("cannot create namespaces"), std::string::npos) << failing.reason;
+}
+
+TEST_F(Engine, WebContentProcessLivesInNamespacesOfItsOwn) {
+    if (const auto sandbox = toolkit::probe_sandbox(); !sandbox.usable) GTEST_SKIP() << sandbox.reason;
+    HttpServer server;
+    browser.invoke(104, CallKind::Method, {server.address()});
+    ASSERT_TRUE(pump_until([&] { return loaded(server.url("/")); }, 20s));
+    const auto processes = web_processes();
+    ASSERT_FALSE(processes.empty()) << "the page was shown by a web content process of ours";
+    for (const pid_t pid : processes) {
+        EXPECT_NE(ns_of(pid, "pid"), ns_of(::getpid(), "pid")) << pid;
+        EXPECT_NE(ns_of(pid, "mnt"), ns_of(::getpid(), "mnt")) << pid;
+        EXPECT_NE(ns_of(pid, "net"), ns_of(::getpid(), "net")) << pid;
+    }
+}
+
+// An HTTPS server on loopback whose certificate nobody signed.
+class SelfSignedServer {
+public:
+    SelfSignedServer() {
+        char pattern[] = "/tmp/lumarin-tls-XXXXXX";
+        if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+        dir_ = pattern;
+        const auto key = (dir_ / "key.pem").string(), cert = (dir_ / "cert.pem").string();
+        const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+                                 "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 2 -keyout " +
+                                 key + " -out " + cert + " >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+        const auto log = (dir_ / "server.log").string();
+        server_.emplace(std::vector<std::string>{"/bin/sh", "-c",
+                                                 "exec openssl s_server -accept 127.0.0.1:0 -www -cert " + cert +
+                                                     " -key " + key + " >" + log + " 2>&1"},
+                        std::vector<std::string>{});
+        testing_support::eventually(
+            [&] {
+                const auto text = read_text(log);
+                const auto at = text.find("ACCEPT 127.0.0.1:");
+                if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
+                port_ = std::stoi(text.substr(at + 17));
+                return true;
+            },
+            10s);
+        if (!port_) throw std::runtime_error("openssl s_server did not start: " + read_text(log));
+    }
+    ~SelfSignedServer() {
+        server_.reset();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    fs::path dir_;
+    int port_ = 0;
+    std::optional<Process> server_;
+};
+
+std::string run_script(WebKitWebView* view, const char* script) {
+    struct Result {
+        bool done = false;
+        std::string text;
+    } result;
+    webkit_web_view_evaluate_javascript(
+        view, script, -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* res, gpointer data) {
+            auto* r = static_cast<Result*>(data);
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, nullptr)) {
+                gchar* s = jsc_value_to_string(value);
+                r->text = s;
+                g_free(s);
+                g_object_unref(value);
+            }
+            r->done = true;
+        },
+        &result);
+    pump_until([&] { return result.done; }, 10s);
+    return result.text;
+}
+
+TEST_F(Engine, SelfSignedCertificateFailsTheLoadAndTheEngineShowsItsErrorPage) {
+    SelfSignedServer server;
+    bool tls_failure = false;
+    g_signal_connect(browser.view(), "load-failed-with-tls-errors",
+                     G_CALLBACK(+[](WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags, gpointer flag) {
+                         *static_cast<bool*>(flag) = true;
+                         return FALSE;  // on to the engine's own handling
+                     }),
+                     &tls_failure);
+    browser.invoke(104, CallKind::Method, {server.url()});
+    ASSERT_TRUE(pump_until([&] { return tls_failure && !webkit_web_view_is_loading(browser.view()); }, 20s));
+    const auto body = [&] { return run_script(browser.view(), "document.body ? document.body.innerText : ''"); };
+    std::string text;
+    pump_until([&] { return !(text = body()).empty(); }, 10s);
+    EXPECT_NE(text.find("Unacceptable TLS certificate"), std::string::npos) << text;
+    EXPECT_EQ(text.find("s_server"), std::string::npos) << "nothing of the server's page";
+    EXPECT_STREQ(webkit_web_view_get_uri(browser.view()), server.url().c_str());
+    EXPECT_EQ(webkit_website_data_manager_get_tls_errors_policy(webkit_web_view_get_website_data_manager(browser.view())),
+              WEBKIT_TLS_ERRORS_POLICY_FAIL);
+}
+
+}  // namespace

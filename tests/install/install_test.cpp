@@ -1,0 +1,135 @@
+// What `cmake --install` and the Debian package put on a system, and that the packaged program
+// starts from where it was installed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::Process;
+using testing_support::XSession;
+
+// A folder of its own, removed afterwards.
+struct TempDir {
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "lumarin-install-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+struct Result {
+    int status = -1;
+    std::string output;  // standard output and error
+};
+
+Result run_command(const std::string& command) {
+    Result result;
+    if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) result.output.append(buf, n);
+        const int status = ::pclose(p);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return result;
+}
+
+std::string output(const std::string& command) { return run_command(command).output; }
+
+// Runs a command that must succeed; what it said shows when it does not.
+#define EXPECT_RUNS(command)                                       \
+    do {                                                           \
+        const auto result_ = run_command(command);                 \
+        EXPECT_EQ(result_.status, 0) << (command) << "\n" << result_.output; \
+    } while (0)
+#define ASSERT_RUNS(command)                                       \
+    do {                                                           \
+        const auto result_ = run_command(command);                 \
+        ASSERT_EQ(result_.status, 0) << (command) << "\n" << result_.output; \
+    } while (0)
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The desktop entry validates, names the program and the theme icon, and the icon is a 16 x 16 PNG.
+void expect_desktop_integration(const fs::path& prefix) {
+    const auto entry = prefix / "share/applications/lumarin.desktop";
+    ASSERT_TRUE(fs::exists(entry));
+    EXPECT_RUNS("desktop-file-validate " + quoted(entry));
+    const auto text = read_text(entry);
+    for (const char* line : {"\nName=Lumarin\n", "\nExec=lumarin\n", "\nIcon=lumarin\n",
+                             "\nCategories=Network;WebBrowser;\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+
+    const auto png = read_text(prefix / "share/icons/hicolor/16x16/apps/lumarin.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x10\0\0\0\x10", 8)) << "16 x 16";
+}
+
+TEST(Install, ProgramDesktopEntryAndThemeIcon) {
+    TempDir dir;
+    ASSERT_RUNS(std::string(LUMARIN_CMAKE) + " --install " + LUMARIN_BINARY_DIR + " --prefix " + quoted(dir.path));
+    EXPECT_EQ(::access((dir.path / "bin/lumarin").c_str(), X_OK), 0);
+    expect_desktop_integration(dir.path);
+}
+
+TEST(Install, DebianPackageDeclaresItsDependenciesAndTheInstalledProgramStarts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the package test runs as root, as CI does";
+    TempDir dir;
+    ASSERT_RUNS(std::string(LUMARIN_CPACK) + " -G DEB --config " + LUMARIN_BINARY_DIR + "/CPackConfig.cmake -B " +
+                quoted(dir.path / "out"));
+    fs::path deb;
+    for (const auto& e : fs::directory_iterator(dir.path / "out"))
+        if (e.path().extension() == ".deb") deb = e.path();
+    ASSERT_FALSE(deb.empty()) << "cpack made a .deb";
+
+    // Declared: what the program links (from the shared libraries) and what it only runs.
+    const std::string depends = output("dpkg-deb -f " + quoted(deb) + " Depends");
+    for (const char* package : {"libwebkit2gtk-4.1-0", "libgtkmm-3.0-1v5", "gstreamer1.0-plugins-good",
+                                "gstreamer1.0-plugins-bad", "gstreamer1.0-libav", "bubblewrap",
+                                "xdg-dbus-proxy", "fonts-liberation2"})
+        EXPECT_NE(depends.find(package), std::string::npos) << package << " in: " << depends;
+    // Every name is a real package, present here as the setup installs them.
+    std::stringstream names(depends);
+    for (std::string item; std::getline(names, item, ',');) {
+        const auto start = item.find_first_not_of(' ');
+        const auto name = item.substr(start, item.find_first_of(" (|\n", start) - start);
+        EXPECT_EQ(output("dpkg-query -W -f='${db:Status-Status}' '" + name + "'"), "installed")
+            << name;
+    }
+
+    // Into a root of its own; the system stays as it was.
+    const auto root = dir.path / "root";
+    ASSERT_RUNS("dpkg-deb -x " + quoted(deb) + " " + quoted(root));
+    EXPECT_EQ(::access((root / "usr/bin/lumarin").c_str(), X_OK), 0);
+    expect_desktop_integration(root / "usr");
+
+    XSession x;
+    Process program({(root / "usr/bin/lumarin").string()}, {"DISPLAY=" + x.display()});
+    const auto splash = x.wait_window("^Go to Lumarin", 20s);
+    ASSERT_TRUE(splash) << "the installed program shows its splash window";
+    EXPECT_TRUE(program.running());
+}
+
+}  // namespace
