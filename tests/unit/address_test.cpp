@@ -6,7 +6,7 @@ namespace {
 
 TEST(AddressCompletion, Table) {
     struct Case {
-        const char* typed;
+        std::string typed;
         std::optional<std::string> loads;
     };
     const Case cases[] = {
@@ -18,6 +18,8 @@ TEST(AddressCompletion, Table) {
         {"127.1.2.3", "http://127.1.2.3/"},
         {"[::1]:8080/a?b", "http://[::1]:8080/a?b"},
         {"[2001:db8::1]:443", "https://[2001:db8::1]:443/"},
+        {"[::1]", "http://[::1]/"},
+        {"[2001:db8::1]:8080/x", "https://[2001:db8::1]:8080/x"},
         {"192.168.0.1:8080", "https://192.168.0.1:8080/"},
         {"127.0.0.1.example.org", "https://127.0.0.1.example.org/"},
         {"example.org", "https://example.org/"},
@@ -31,6 +33,19 @@ TEST(AddressCompletion, Table) {
         {"file:///tmp/a.html", "file:///tmp/a.html"},
         {"data:text/html,hi", "data:text/html,hi"},
         {"mailto:a@example.org", "mailto:a@example.org"},
+        // Unknown schemes go as they are; the engine decides what it can show.
+        {"foo:bar", "foo:bar"},
+        {"web+thing:abc", "web+thing:abc"},
+        {"foo://x/y", "foo://x/y"},
+        // Malformed text is not repaired: the engine shows its error page for it.
+        {"exa mple.org", "https://exa mple.org/"},
+        {"127.0.0.1:8001/a b", "http://127.0.0.1:8001/a b"},
+        {"http://", "http://"},
+        // Bytes the engine cannot take as text.
+        {std::string("127.0.0.1:8001/a\0b", 18), "http://127.0.0.1:8001/a%00b"},
+        {"127.0.0.1:8001/caf\xe9", "http://127.0.0.1:8001/caf%E9"},
+        {"\xff\xfe", "https://%FF%FE/"},
+        {"127.0.0.1:8001/\u05E9\U0001F600", "http://127.0.0.1:8001/\u05E9\U0001F600"},
         {"", std::nullopt},
         {"   \t ", std::nullopt},
     };

@@ -1,5 +1,7 @@
 #include "address.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -58,10 +60,35 @@ bool is_loopback(std::string_view host) {
     return parts == 4;
 }
 
+// The engine takes the address as a C string of UTF-8: a NUL would cut it short and invalid
+// UTF-8 makes it load nothing at all, without a word. Such bytes go percent-encoded instead,
+// which is what the engine does itself with the control characters it does accept.
+std::string as_engine_text(std::string_view typed) {
+    std::string text;
+    text.reserve(typed.size());
+    const char* rest = typed.data();
+    gssize left = static_cast<gssize>(typed.size());
+    while (left > 0) {
+        const char* bad = nullptr;
+        if (g_utf8_validate_len(rest, static_cast<gsize>(left), &bad)) {
+            text.append(rest, static_cast<std::size_t>(left));
+            break;
+        }
+        text.append(rest, bad);
+        static const char hex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(*bad);
+        text += {'%', hex[byte >> 4], hex[byte & 0xF]};
+        left -= bad - rest + 1;
+        rest = bad + 1;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::string> complete_address(std::string_view typed) {
-    const auto text = trim(typed);
+    const std::string engine_text = as_engine_text(typed);
+    const auto text = trim(engine_text);
     if (text.empty()) return std::nullopt;
     if (has_scheme(text)) return std::string(text);
 

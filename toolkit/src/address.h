@@ -8,7 +8,7 @@ namespace toolkit {
 
 // What the web view loads for an address as typed: outer white space trimmed; text with a
 // scheme as it is; a bare host (optional :port and path) gets https://, a loopback host http://.
-// Empty text gives nothing to load.
+// Empty text gives nothing to load. A NUL or bytes that are not UTF-8 are sent percent-encoded.
 std::optional<std::string> complete_address(std::string_view typed);
 
 }  // namespace toolkit

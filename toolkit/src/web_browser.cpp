@@ -1,6 +1,7 @@
 #include "web_browser.h"
 
 #include <iostream>
+#include <utility>
 
 #include "address.h"
 #include "runtime.h"
@@ -55,17 +56,18 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     prepare_web_engine();
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
     g_object_ref_sink(view_);
-    g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    // Destroyed with its window, the view is gone even while our reference keeps the object.
+    g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
 }
 
-WebBrowser::~WebBrowser() {
-    if (view_) {
-        g_signal_handlers_disconnect_by_data(view_, this);
-        WebKitWebView* view = view_;
-        g_object_remove_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&view_));
-        g_object_unref(view);
-    }
+WebBrowser::~WebBrowser() { release_view(); }
+
+void WebBrowser::release_view() {
+    if (!view_) return;
+    WebKitWebView* view = std::exchange(view_, nullptr);
+    g_signal_handlers_disconnect_by_data(view, this);
+    g_object_unref(view);
 }
 
 _GtkWidget* WebBrowser::widget() { return view_ ? GTK_WIDGET(view_) : nullptr; }
@@ -120,6 +122,8 @@ Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) 
     return {};
 }
 
+void WebBrowser::on_destroy(GtkWidget*, gpointer self) { static_cast<WebBrowser*>(self)->release_view(); }
+
 void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                            gpointer) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
@@ -135,7 +139,9 @@ void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcess
     if (!address.empty())
         html += "<p><a href=\"" + escape_html(address) + "\">Load " + escape_html(address) + " again</a></p>";
     html += "</body></html>";
-    webkit_web_view_load_alternate_html(view, html.c_str(), uri, nullptr);
+    // In place of the page that stopped, so that a reload loads that page again.
+    webkit_web_view_load_alternate_html(view, html.c_str(), address.empty() ? "about:blank" : address.c_str(),
+                                        nullptr);
 }
 
 }  // namespace toolkit

@@ -23,11 +23,13 @@ public:
 private:
     void load(const std::string& typed, const char* operation);
     WebKitWebView* live_view(const char* operation) const;
+    void release_view();
+    static void on_destroy(GtkWidget* view, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
 
     std::string home_page_;
-    WebKitWebView* view_ = nullptr;  // weak: null once the view is gone
+    WebKitWebView* view_ = nullptr;  // ours until the view is destroyed; null once it is gone
 };
 
 // Prepares the engine once, before the first view: the sandbox, the cache model.
