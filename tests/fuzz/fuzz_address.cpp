@@ -19,13 +19,16 @@ std::string_view trim(std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const std::string_view typed(reinterpret_cast<const char*>(data), size);
-    const auto text = trim(typed);
+    const std::string engine_text = toolkit::as_engine_text(typed);
+    FUZZ_CHECK(toolkit::as_engine_text(engine_text) == engine_text, "the engine's text is left as it is");
+    FUZZ_CHECK(engine_text.find('\0') == std::string::npos, "no NUL reaches the engine");
+    const auto text = trim(engine_text);
     const auto address = toolkit::complete_address(typed);
 
     FUZZ_CHECK(address.has_value() == !text.empty(), "nothing to load exactly when nothing is typed");
     if (!address) return 0;
 
-    // What was typed is all there: as it is, or after http:// or https:// with at most a '/'
+    // What was typed is all there, in the engine's text: as it is, or after http:// or https:// with at most a '/'
     // closing the host.
     if (*address != text) {
         const std::string_view a = *address;

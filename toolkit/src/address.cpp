@@ -1,6 +1,5 @@
 #include "address.h"
 
-#include <glib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -60,31 +59,54 @@ bool is_loopback(std::string_view host) {
     return parts == 4;
 }
 
+// Length of the well-formed UTF-8 sequence that starts text, or 0 for a NUL or a bad byte.
+std::size_t utf8_sequence(std::string_view text) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    if (lead == 0) return 0;
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() < length || at(1) < low || at(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
 // The engine takes the address as a C string of UTF-8: a NUL would cut it short and invalid
 // UTF-8 makes it load nothing at all, without a word. Such bytes go percent-encoded instead,
 // which is what the engine does itself with the control characters it does accept.
 std::string as_engine_text(std::string_view typed) {
+    static const char hex[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(typed.size());
-    const char* rest = typed.data();
-    gssize left = static_cast<gssize>(typed.size());
-    while (left > 0) {
-        const char* bad = nullptr;
-        if (g_utf8_validate_len(rest, static_cast<gsize>(left), &bad)) {
-            text.append(rest, static_cast<std::size_t>(left));
-            break;
+    while (!typed.empty()) {
+        if (const auto length = utf8_sequence(typed)) {
+            text.append(typed.substr(0, length));
+            typed.remove_prefix(length);
+            continue;
         }
-        text.append(rest, bad);
-        static const char hex[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(*bad);
+        const auto byte = static_cast<unsigned char>(typed.front());
         text += {'%', hex[byte >> 4], hex[byte & 0xF]};
-        left -= bad - rest + 1;
-        rest = bad + 1;
+        typed.remove_prefix(1);
     }
     return text;
 }
 
-}  // namespace
 
 std::optional<std::string> complete_address(std::string_view typed) {
     const std::string engine_text = as_engine_text(typed);

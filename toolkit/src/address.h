@@ -11,4 +11,8 @@ namespace toolkit {
 // Empty text gives nothing to load. A NUL or bytes that are not UTF-8 are sent percent-encoded.
 std::optional<std::string> complete_address(std::string_view typed);
 
+// The text as the engine takes it: a NUL or a byte that is not part of well-formed UTF-8 goes
+// percent-encoded, everything else as it is.
+std::string as_engine_text(std::string_view typed);
+
 }  // namespace toolkit
