@@ -45,6 +45,9 @@ TEST(AddressCompletion, Table) {
         {std::string("127.0.0.1:8001/a\0b", 18), "http://127.0.0.1:8001/a%00b"},
         {"127.0.0.1:8001/caf\xe9", "http://127.0.0.1:8001/caf%E9"},
         {"\xff\xfe", "https://%FF%FE/"},
+        {"a.org/\xc0\xaf\xed\xa0\x80", "https://a.org/%C0%AF%ED%A0%80"},  // overlong, surrogate
+        {"a.org/\xf4\x90\x80\x80\xe2\x82", "https://a.org/%F4%90%80%80%E2%82"},  // past U+10FFFF, cut short
+        {"a.org/caf\xc3\xa9\xf0\x9f\x98\x80", "https://a.org/caf\xc3\xa9\xf0\x9f\x98\x80"},
         {"127.0.0.1:8001/\u05E9\U0001F600", "http://127.0.0.1:8001/\u05E9\U0001F600"},
         {"", std::nullopt},
         {"   \t ", std::nullopt},
