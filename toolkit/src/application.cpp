@@ -9,7 +9,7 @@
 #include "common_dialog.h"
 #include "runtime.h"
 #include "toolkit/form.h"
-#include "web_browser.h"
+#include "web_engine.h"
 
 namespace toolkit {
 namespace {
@@ -61,7 +61,7 @@ std::unique_ptr<Component> make_component(const ControlDesign& design) {
     if (auto it = state().factories.find(design.kind); it != state().factories.end())
         return it->second(design);
     switch (design.kind) {
-        case ControlKind::WebView: return std::make_unique<WebBrowser>(web_view_home_page());
+        case ControlKind::WebView: return web_engine::make_browser(web_view_home_page());
         case ControlKind::CommonDialog: return std::make_unique<CommonDialog>();
         default: throw Error(design.name, "not a component");
     }
@@ -126,11 +126,38 @@ Gdk::RGBA to_rgba(ColorValue value) {
     return rgba;
 }
 
+namespace {
+
+// Loads and prepares the web engine while the user looks at the first window: once its first
+// frame is drawn, so that it never delays it, and before a web view needs it. Nothing of any
+// later window is made and nothing is requested.
+void prepare_web_engine_after_first_frame(Gtk::Window& window) {
+    auto drawn = std::make_shared<sigc::connection>();
+    *drawn = window.signal_draw().connect(
+        [drawn](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn->disconnect();
+            Glib::signal_idle().connect_once(
+                [] {
+                    try {
+                        web_engine::prepare();
+                    } catch (const Error&) {
+                        // The first web view reports it, when one is needed.
+                    }
+                },
+                Glib::PRIORITY_LOW);
+            return false;
+        },
+        true);
+}
+
+}  // namespace
+
 void run(int argc, char** argv, const ProgramDescription& program) {
     initialize(argc, argv, program.name);
     set_web_view_home_page(program.web_view_home_page);
     dispatch_event("Startup", [&] { program.startup_form().Show(); });
     if (!any_form_visible()) end_program();
+    if (auto* window = active_window()) prepare_web_engine_after_first_frame(*window);
     Gtk::Main::run();
     end_program();
 }
