@@ -32,6 +32,15 @@ const char* kStyle = R"css(
 button.picture { padding: 0; min-width: 0; min-height: 0; }
 )css";
 
+// The accessibility bus is found through its own address or through the session bus; with
+// neither, no assistive technology can listen, and GTK's bridge would only spend start-up time
+// looking for it.
+bool accessibility_bus_reachable() {
+    if (g_getenv("AT_SPI_BUS_ADDRESS") || g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const std::string user_bus = std::string(g_get_user_runtime_dir()) + "/bus";
+    return g_file_test(user_bus.c_str(), G_FILE_TEST_EXISTS);
+}
+
 }  // namespace
 
 void initialize(int& argc, char**& argv, const std::string& name) {
@@ -39,6 +48,7 @@ void initialize(int& argc, char**& argv, const std::string& name) {
     if (s.main) return;
     s.program_name = name;
     g_set_prgname(name.c_str());
+    if (!accessibility_bus_reachable()) g_setenv("NO_AT_BRIDGE", "1", FALSE);
     s.main = std::make_unique<Gtk::Main>(argc, argv, false);
     auto css = Gtk::CssProvider::create();
     css->load_from_data(kStyle);
