@@ -155,6 +155,29 @@ def pss_of_tree(root_pid):
     return total, parts
 
 
+def resident_pages_of_tree(root_pid):
+    """KiB of distinct physical pages the processes below root_pid map: what their total PSS
+    would be if no process outside the tree shared their pages (on a shared machine the
+    kernel's PSS moves with every other program that maps the same libraries)."""
+    frames = set()
+    for pid in tree_of(root_pid):
+        try:
+            with open(f"/proc/{pid}/smaps") as f, open(f"/proc/{pid}/pagemap", "rb") as pagemap:
+                start = end = 0
+                for line in f:
+                    if line[0] in "0123456789abcdef" and "-" in line.split(" ", 1)[0]:
+                        start, end = (int(x, 16) for x in line.split(" ", 1)[0].split("-"))
+                    elif line.startswith("Rss:") and int(line.split()[1]) > 0:
+                        pagemap.seek(start // 4096 * 8)
+                        data = pagemap.read((end - start) // 4096 * 8)
+                        for (entry,) in struct.iter_unpack("<Q", data):
+                            if entry >> 63:
+                                frames.add(entry & ((1 << 55) - 1))
+        except OSError:
+            continue
+    return len(frames) * 4
+
+
 class Bench:
     def __init__(self, args, server, display, probe, home):
         self.args = args
@@ -218,6 +241,7 @@ class Bench:
                 result["early"] = [p for p, a in seen.items() if a < since]
                 time.sleep(max(0.0, result["last"] + 2.0 - time.monotonic()))
                 result["pss"], result["parts"] = pss_of_tree(probe.pid)
+                result["alone"] = resident_pages_of_tree(probe.pid)
         finally:
             probe.stdin.close()
             try:
@@ -238,6 +262,7 @@ def figures_of(kind, r):
             "pointer -> page requested": ms("pointer", "page"),
             "pointer -> last subresource": ms("pointer", "last"),
             "total PSS": r["pss"] / 1024,
+            "PSS if alone": r["alone"] / 1024,
         }
     if kind == "window":
         return {"exec -> window mapped": ms("exec", "map")}
@@ -246,6 +271,7 @@ def figures_of(kind, r):
         "exec -> page requested": ms("exec", "page"),
         "exec -> last subresource": ms("exec", "last"),
         "total PSS": r["pss"] / 1024,
+        "PSS if alone": r["alone"] / 1024,
     }
 
 
@@ -257,12 +283,16 @@ RATIOS = [
      ("lumarin", "pointer -> last subresource"), ("webkit", "exec -> last subresource"), 0.90),
     ("total PSS / bare WebKit total PSS",
      ("lumarin", "total PSS"), ("webkit", "total PSS"), 1.10),
+    ("PSS if alone / bare WebKit PSS if alone",
+     ("lumarin", "PSS if alone"), ("webkit", "PSS if alone"), 1.10),
     ("splash mapped / surf mapped",
      ("lumarin", "exec -> splash mapped"), ("surf", "exec -> window mapped"), 1.0),
     ("hand-off -> last subresource / surf exec -> last subresource",
      ("lumarin", "pointer -> last subresource"), ("surf", "exec -> last subresource"), 1.0),
     ("total PSS / surf total PSS",
      ("lumarin", "total PSS"), ("surf", "total PSS"), 1.0),
+    ("PSS if alone / surf PSS if alone",
+     ("lumarin", "PSS if alone"), ("surf", "PSS if alone"), 1.0),
 ]
 
 LABELS = {"lumarin": "lumarin", "window": "bare window", "webkit": "bare WebKit", "surf": "surf"}
@@ -309,7 +339,7 @@ def report(rounds, kinds, args):
         out.append(f"{name:<68} {median:>7.2f} {min(values):>7.2f} {max(values):>7.2f}  {goal} "
                    f"{'met' if met else 'MISSED'}")
         short = {"splash mapped": "splash", "hand-off -> last subresource": "hand-off",
-                 "total PSS": "PSS"}[name.split(" / ")[0]]
+                 "total PSS": "PSS", "PSS if alone": "PSS-alone"}[name.split(" / ")[0]]
         summary.append(f"{short}/{'surf' if kb == 'surf' else kb} {median:.2f}{'' if met else ' (missed)'}")
     out.append("")
     out.append("summary: " + ", ".join(summary) + (" - all targets met" if all_met else " - TARGETS MISSED"))
@@ -332,6 +362,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=9, help="measured rounds after the warm-up (at least 7)")
     parser.add_argument("--settle", type=float, default=1.0,
                         help="seconds between the splash window's map and the pointer motion")
+    parser.add_argument("--pause", type=float, default=1.0,
+                        help="seconds of rest between two runs, for the system to settle")
     parser.add_argument("--no-surf", action="store_true", help="leave surf out even where it is installed")
     parser.add_argument("--build-dir", default="build-bench")
     parser.add_argument("--only", choices=["lumarin", "window", "webkit", "surf"], action="append",
@@ -376,7 +408,7 @@ def main():
                 figures[kind] = figures_of(kind, result)
                 raw.append({"round": number, "program": kind, "figures": figures[kind],
                             "pss_parts": result.get("parts", {})})
-                time.sleep(0.3)
+                time.sleep(args.pause)
             label = "warm-up" if number == 0 else f"round {number}"
             print(f"bench: {label}: " + "; ".join(
                 f"{LABELS[k]} " + " ".join(f"{v:.0f}" for v in figures[k].values()) for k in kinds),
