@@ -134,41 +134,49 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-// Waits for the map event of a top-level window other than `except`, reading X events until
-// `deadline`; returns the window, or 0 on timeout. Times the event as it is read.
-Window wait_map(Display* dpy, Window except, double deadline, double& when) {
+struct Mapped {
+    Window window;
+    double when;
+};
+std::vector<Mapped> mapped;  // every top-level map event so far, timed as it is read
+
+// Reads X events until `until`, or until `done` holds; returns whether `done` held.
+template <typename Done>
+bool pump(Display* dpy, double until, Done done) {
     const int fd = ConnectionNumber(dpy);
     while (!stop_requested) {
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
             const double t = now();
-            if (ev.type == MapNotify && !ev.xmap.override_redirect && ev.xmap.window != except) {
-                when = t;
-                return ev.xmap.window;
-            }
+            if (std::getenv("BENCH_PROBE_DEBUG") && (ev.type == MapNotify || ev.type == UnmapNotify))
+                std::fprintf(stderr, "probe: %.6f %s 0x%lx%s\n", t, ev.type == MapNotify ? "map" : "unmap",
+                             ev.type == MapNotify ? ev.xmap.window : ev.xunmap.window,
+                             ev.type == MapNotify && ev.xmap.override_redirect ? " override-redirect" : "");
+            if (ev.type == MapNotify && !ev.xmap.override_redirect) mapped.push_back({ev.xmap.window, t});
         }
-        const double left = deadline - now();
-        if (left <= 0) return 0;
+        if (done()) return true;
+        const double left = until - now();
+        if (left <= 0) return false;
         pollfd p{fd, POLLIN, 0};
         poll(&p, 1, static_cast<int>(left * 1000) + 1);
     }
-    return 0;
+    return false;
 }
 
-// Keeps reading X events (so the connection does not back up) until `until`.
+// The first map event of a window other than `except`, waiting for it until `deadline`.
+const Mapped* wait_map(Display* dpy, Window except, double deadline) {
+    auto find = [except]() -> const Mapped* {
+        for (const auto& m : mapped)
+            if (m.window != except) return &m;
+        return nullptr;
+    };
+    pump(dpy, deadline, [&] { return find() != nullptr; });
+    return find();
+}
+
 void idle_until(Display* dpy, double until) {
-    const int fd = ConnectionNumber(dpy);
-    while (!stop_requested) {
-        while (XPending(dpy)) {
-            XEvent ev;
-            XNextEvent(dpy, &ev);
-        }
-        const double left = until - now();
-        if (left <= 0) return;
-        pollfd p{fd, POLLIN, 0};
-        poll(&p, 1, static_cast<int>(left * 1000) + 1);
-    }
+    pump(dpy, until, [] { return false; });
 }
 
 }  // namespace
@@ -209,12 +217,13 @@ int main(int argc, char** argv) {
     say("exec " + stamp(exec_time));
 
     const double deadline = exec_time + o.timeout_ms / 1000.0;
-    double first_time = 0;
-    const Window first = wait_map(dpy, None, deadline, first_time);
-    if (!first) {
+    const Mapped* first_map = wait_map(dpy, None, deadline);
+    if (!first_map) {
         say("fail no window was mapped");
         end_tree(1);
     }
+    const Window first = first_map->window;
+    const double first_time = first_map->when;
     say("map " + stamp(first_time) + " " + std::to_string(first));
 
     if (o.handoff) {
@@ -233,13 +242,13 @@ int main(int argc, char** argv) {
             XTestFakeMotionEvent(dpy, -1, x + step, y + step, 0);
             XFlush(dpy);
         }
-        double second_time = 0;
-        const Window second = wait_map(dpy, first, pointer_time + o.timeout_ms / 1000.0, second_time);
+        // The glide above keeps reading events: the second map may already be in.
+        const Mapped* second = wait_map(dpy, first, pointer_time + o.timeout_ms / 1000.0);
         if (!second) {
             say("fail no second window was mapped");
             end_tree(1);
         }
-        say("map " + stamp(second_time) + " " + std::to_string(second));
+        say("map " + stamp(second->when) + " " + std::to_string(second->window));
     }
     say("done");
 
@@ -247,11 +256,7 @@ int main(int argc, char** argv) {
     while (!stop_requested) {
         pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {ConnectionNumber(dpy), POLLIN, 0}};
         if (poll(p, 2, 200) < 0 && errno != EINTR) break;
-        if (p[1].revents & POLLIN)
-            while (XPending(dpy)) {
-                XEvent ev;
-                XNextEvent(dpy, &ev);
-            }
+        if (p[1].revents & POLLIN) idle_until(dpy, 0);
         if (p[0].revents & (POLLIN | POLLHUP)) {
             char buf[256];
             if (read(STDIN_FILENO, buf, sizeof buf) <= 0) break;
