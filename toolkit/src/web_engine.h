@@ -11,8 +11,8 @@
 
 namespace toolkit::web_engine {
 
-// Loads the module (once) and prepares the engine before the first view; throws Error when the
-// module cannot be loaded.
+// Loads the module (once), prepares the engine and starts a web process for the first view;
+// throws Error when the module cannot be loaded.
 void prepare();
 
 // A new web view component; loads and prepares the engine first if need be.
