@@ -140,19 +140,31 @@ def tree_of(root_pid):
 
 
 def pss_of_tree(root_pid):
-    """Total PSS in KiB of every process below root_pid, and the share of each by name."""
-    total, parts = 0, {}
+    """Total PSS in KiB of every process below root_pid, the share of each by name, and each
+    one's largest mappings (for --json)."""
+    total, parts, mappings = 0, {}, {}
     for pid in tree_of(root_pid):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 pss = next(int(line.split()[1]) for line in f if line.startswith("Pss:"))
             with open(f"/proc/{pid}/comm") as f:
                 name = f.read().strip()
+            by_file, mapping = {}, "[anonymous]"
+            with open(f"/proc/{pid}/smaps") as f:
+                for line in f:
+                    head = line.split(" ", 1)[0]
+                    if "-" in head and head[0] in "0123456789abcdef":
+                        fields = line.split()
+                        mapping = fields[5] if len(fields) > 5 else "[anonymous]"
+                    elif line.startswith("Pss:"):
+                        by_file[mapping] = by_file.get(mapping, 0) + int(line.split()[1])
         except (OSError, StopIteration):
             continue
         total += pss
         parts[name] = parts.get(name, 0) + pss
-    return total, parts
+        largest = sorted(by_file.items(), key=lambda kv: -kv[1])[:12]
+        mappings[f"{name} {pid}"] = dict(largest)
+    return total, parts, mappings
 
 
 def resident_pages_of_tree(root_pid):
@@ -240,7 +252,7 @@ class Bench:
                 result["last"] = max(seen[p] for p in SUBRESOURCES)
                 result["early"] = [p for p, a in seen.items() if a < since]
                 time.sleep(max(0.0, result["last"] + 2.0 - time.monotonic()))
-                result["pss"], result["parts"] = pss_of_tree(probe.pid)
+                result["pss"], result["parts"], result["mappings"] = pss_of_tree(probe.pid)
                 result["alone"] = resident_pages_of_tree(probe.pid)
         finally:
             probe.stdin.close()
@@ -407,7 +419,8 @@ def main():
                     raise RuntimeError(f"{kind} requested {result['early']} before the hand-off")
                 figures[kind] = figures_of(kind, result)
                 raw.append({"round": number, "program": kind, "figures": figures[kind],
-                            "pss_parts": result.get("parts", {})})
+                            "pss_parts": result.get("parts", {}),
+                            "pss_mappings": result.get("mappings", {})})
                 time.sleep(args.pause)
             label = "warm-up" if number == 0 else f"round {number}"
             print(f"bench: {label}: " + "; ".join(
