@@ -11,7 +11,7 @@
 #include "modal_dialog.h"
 #include "runtime.h"
 #include "toolkit/form.h"
-#include "web_browser.h"
+#include "web_engine.h"
 
 namespace toolkit {
 namespace {
@@ -34,6 +34,15 @@ const char* kStyle = R"css(
 button.picture { padding: 0; min-width: 0; min-height: 0; }
 )css";
 
+// The accessibility bus is found through its own address or through the session bus; with
+// neither, no assistive technology can listen, and GTK's bridge would only spend start-up time
+// looking for it.
+bool accessibility_bus_reachable() {
+    if (g_getenv("AT_SPI_BUS_ADDRESS") || g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const std::string user_bus = std::string(g_get_user_runtime_dir()) + "/bus";
+    return g_file_test(user_bus.c_str(), G_FILE_TEST_EXISTS);
+}
+
 }  // namespace
 
 void initialize(int& argc, char**& argv, const std::string& name) {
@@ -41,6 +50,7 @@ void initialize(int& argc, char**& argv, const std::string& name) {
     if (s.main) return;
     s.program_name = name;
     g_set_prgname(name.c_str());
+    if (!accessibility_bus_reachable()) g_setenv("NO_AT_BRIDGE", "1", FALSE);
     s.main = std::make_unique<Gtk::Main>(argc, argv, false);
     // The file dialogs only yield a name: GTK is not to keep a recently-used list of them on disk.
     Gtk::Settings::get_default()->property_gtk_recent_files_enabled() = false;
@@ -65,7 +75,7 @@ std::unique_ptr<Component> make_component(const ControlDesign& design) {
     if (auto it = state().factories.find(design.kind); it != state().factories.end())
         return it->second(design);
     switch (design.kind) {
-        case ControlKind::WebView: return std::make_unique<WebBrowser>(web_view_home_page());
+        case ControlKind::WebView: return web_engine::make_browser(web_view_home_page());
         case ControlKind::CommonDialog: return std::make_unique<CommonDialog>();
         default: throw Error(design.name, "not a component");
     }
@@ -137,11 +147,38 @@ ColorValue from_rgba(const Gdk::RGBA& rgba) {
     return to_color_value(Rgb{channel(rgba.get_red()), channel(rgba.get_green()), channel(rgba.get_blue())});
 }
 
+namespace {
+
+// Loads and prepares the web engine while the user looks at the first window: once its first
+// frame is drawn, so that it never delays it, and before a web view needs it. Nothing of any
+// later window is made and nothing is requested.
+void prepare_web_engine_after_first_frame(Gtk::Window& window) {
+    auto drawn = std::make_shared<sigc::connection>();
+    *drawn = window.signal_draw().connect(
+        [drawn](const Cairo::RefPtr<Cairo::Context>&) {
+            drawn->disconnect();
+            Glib::signal_idle().connect_once(
+                [] {
+                    try {
+                        web_engine::prepare();
+                    } catch (const Error&) {
+                        // The first web view reports it, when one is needed.
+                    }
+                },
+                Glib::PRIORITY_LOW);
+            return false;
+        },
+        true);
+}
+
+}  // namespace
+
 void run(int argc, char** argv, const ProgramDescription& program) {
     initialize(argc, argv, program.name);
     set_web_view_home_page(program.web_view_home_page);
     dispatch_event("Startup", [&] { program.startup_form().Show(); });
     if (!any_form_visible()) end_program();
+    if (auto* window = active_window()) prepare_web_engine_after_first_frame(*window);
     Gtk::Main::run();
     end_program();
 }

@@ -169,7 +169,7 @@ Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
             return label;
         }
         case ControlKind::Picture:
-            return Gtk::make_managed<Gtk::Image>(load_picture(d.picture));
+            return Gtk::make_managed<SurfacePicture>(load_picture(d.picture));
         case ControlKind::WebView:
         case ControlKind::CommonDialog: {
             entry.component = make_component(d);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "address.h"
-#include "runtime.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
 
@@ -31,7 +30,27 @@ std::string escape_html(const std::string& text) {
     return result;
 }
 
+// Belongs to no window and loads nothing from anywhere: made ahead of the first real view, it
+// starts the web process (and the network process with it), which that view then shares.
+WebKitWebView* spare_view = nullptr;
+
+WebKitWebView* new_view() {
+    if (!spare_view) return WEBKIT_WEB_VIEW(webkit_web_view_new());
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));
+    g_clear_object(&spare_view);  // the process stays: the new view lives in it
+    return view;
+}
+
 }  // namespace
+
+void prewarm_web_engine() {
+    static bool prewarmed = false;
+    if (prewarmed) return;
+    prewarmed = true;
+    prepare_web_engine();
+    spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+    webkit_web_view_load_uri(spare_view, "about:blank");  // launches its process; requests nothing
+}
 
 void prepare_web_engine() {
     static bool prepared = false;
@@ -43,7 +62,7 @@ void prepare_web_engine() {
     if (const auto sandbox = probe_sandbox(); sandbox.usable) {
         webkit_web_context_set_sandbox_enabled(context, TRUE);
     } else {
-        std::cerr << program_name() << ": " << sandbox.reason
+        std::cerr << g_get_prgname() << ": " << sandbox.reason
                   << ": web pages run without the engine's sandbox" << std::endl;
     }
     // Said outright: a certificate the engine cannot verify fails the load, always.
@@ -54,7 +73,7 @@ void prepare_web_engine() {
 
 WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page)) {
     prepare_web_engine();
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    view_ = new_view();
     g_object_ref_sink(view_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     // Destroyed with its window, the view is gone even while our reference keeps the object.

@@ -35,4 +35,7 @@ private:
 // Prepares the engine once, before the first view: the sandbox, the cache model.
 void prepare_web_engine();
 
+// Prepares the engine and starts a web process ahead of the first view, which then uses it.
+void prewarm_web_engine();
+
 }  // namespace toolkit

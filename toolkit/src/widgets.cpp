@@ -65,6 +65,30 @@ bool SurfaceLabel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     return false;
 }
 
+SurfacePicture::SurfacePicture(Glib::RefPtr<Gdk::Pixbuf> picture)
+    : Glib::ObjectBase("LumarinSurfacePicture"), picture_(std::move(picture)) {
+    set_has_window(false);
+}
+
+void SurfacePicture::get_preferred_width_vfunc(int& minimum, int& natural) const {
+    minimum = natural = picture_ ? picture_->get_width() : 0;
+}
+
+void SurfacePicture::get_preferred_height_vfunc(int& minimum, int& natural) const {
+    minimum = natural = picture_ ? picture_->get_height() : 0;
+}
+
+bool SurfacePicture::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+    if (!picture_) return false;
+    cr->save();
+    cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+    cr->clip();
+    Gdk::Cairo::set_source_pixbuf(cr, picture_, 0, 0);
+    cr->paint();
+    cr->restore();
+    return false;
+}
+
 Surface::Surface() {
     add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK);
     set_can_focus(false);

@@ -41,6 +41,22 @@ private:
     std::optional<ColorValue> color_;
 };
 
+// A picture drawn at its natural size from the top-left corner, straight onto the window
+// surface: no window, and no font work (Gtk::Image measures font metrics for its baseline, which
+// would load the fonts before the window could show).
+class SurfacePicture : public Gtk::Widget {
+public:
+    explicit SurfacePicture(Glib::RefPtr<Gdk::Pixbuf> picture);
+
+protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+
+private:
+    Glib::RefPtr<Gdk::Pixbuf> picture_;
+};
+
 // The window's own client surface: paints the background colour, keeps every child at its
 // design rectangle, and reports pointer presses and movements in its own coordinates.
 class Surface : public Gtk::Layout {

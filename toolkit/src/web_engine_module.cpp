@@ -1,0 +1,13 @@
+// The entry points of the web engine module (see web_engine.h).
+#include "web_browser.h"
+#include "web_engine.h"
+
+extern "C" {
+
+void lumarin_web_engine_prepare() { toolkit::prewarm_web_engine(); }
+
+toolkit::Component* lumarin_web_engine_make_browser(const std::string* home_page) {
+    return new toolkit::WebBrowser(*home_page);
+}
+
+}
