@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "address.h"
@@ -30,13 +31,35 @@ std::string escape_html(const std::string& text) {
     return result;
 }
 
+bool graphics_device_present() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const auto name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+// What every view of ours shares. Without a graphics device the engine's GPU path runs on a
+// software rasterizer: slower than its own CPU path, and it loads a GL driver and its compiler
+// into two processes (some 60 MB). WebGL works either way.
+WebKitSettings* view_settings() {
+    static WebKitSettings* settings = [] {
+        WebKitSettings* s = webkit_settings_new();
+        if (!graphics_device_present())
+            webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        return s;
+    }();
+    return settings;
+}
+
 // Belongs to no window and loads nothing from anywhere: made ahead of the first real view, it
 // starts the web process (and the network process with it), which that view then shares.
 WebKitWebView* spare_view = nullptr;
 
 WebKitWebView* new_view() {
-    if (!spare_view) return WEBKIT_WEB_VIEW(webkit_web_view_new());
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));
+    if (!spare_view) return WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(view_settings()));
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));  // and its settings
     g_clear_object(&spare_view);  // the process stays: the new view lives in it
     return view;
 }
@@ -48,7 +71,7 @@ void prewarm_web_engine() {
     if (prewarmed) return;
     prewarmed = true;
     prepare_web_engine();
-    spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+    spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_settings(view_settings())));
     webkit_web_view_load_uri(spare_view, "about:blank");  // launches its process; requests nothing
 }
 
