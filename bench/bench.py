@@ -203,6 +203,9 @@ class Bench:
             "DISPLAY": display,
             "LANG": "C.UTF-8",
         }
+        for extra in os.environ.get("BENCH_EXTRA_ENV", "").split():
+            k, _, v = extra.partition("=")
+            self.env[k] = v
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
 
     def run(self, argv, handoff=False, web=False):
