@@ -56,8 +56,10 @@ WebKitSettings* view_settings() {
 // Belongs to no window and loads nothing from anywhere: made ahead of the first real view, it
 // starts the web process (and the network process with it), which that view then shares.
 WebKitWebView* spare_view = nullptr;
+bool view_made = false;  // a spare is of use only before the first view
 
 WebKitWebView* new_view() {
+    view_made = true;
     if (!spare_view) return WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(view_settings()));
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));  // and its settings
     g_clear_object(&spare_view);  // the process stays: the new view lives in it
@@ -68,7 +70,7 @@ WebKitWebView* new_view() {
 
 void prewarm_web_engine() {
     static bool prewarmed = false;
-    if (prewarmed) return;
+    if (prewarmed || view_made) return;
     prewarmed = true;
     prepare_web_engine();
     spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_settings(view_settings())));
