@@ -93,12 +93,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
+def raised_priority():
+    """Runs in a child before exec: the X server and the programs measured get ahead of other
+    work on the machine where we may raise them; otherwise they run as they are."""
+    try:
+        os.setpriority(os.PRIO_PROCESS, 0, -10)
+    except OSError:
+        pass
+
+
 def start_xvfb():
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
                              "-nolisten", "tcp", "-noreset"],
                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
+                            start_new_session=True, preexec_fn=raised_priority)
     os.close(write_end)
     number = b""
     while not number.endswith(b"\n"):
@@ -203,6 +212,9 @@ class Bench:
             "DISPLAY": display,
             "LANG": "C.UTF-8",
         }
+        for extra in os.environ.get("BENCH_EXTRA_ENV", "").split():
+            k, _, v = extra.partition("=")
+            self.env[k] = v
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
 
     def run(self, argv, handoff=False, web=False):
@@ -213,6 +225,7 @@ class Bench:
                     "--settle", str(int(self.args.settle * 1000))]
         cmd += ["--"] + argv
         probe = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env,
+                                 preexec_fn=raised_priority,
                                  stderr=subprocess.DEVNULL if self.args.quiet else None, text=True)
         result = {}
         try:
@@ -371,7 +384,7 @@ def build(args, port):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--rounds", type=int, default=9, help="measured rounds after the warm-up (at least 7)")
+    parser.add_argument("--rounds", type=int, default=11, help="measured rounds after the warm-up (at least 7)")
     parser.add_argument("--settle", type=float, default=1.0,
                         help="seconds between the splash window's map and the pointer motion")
     parser.add_argument("--pause", type=float, default=1.0,

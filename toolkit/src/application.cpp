@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <map>
 
@@ -23,11 +24,29 @@ struct State {
     std::vector<Form*> forms;
     std::map<ControlKind, ComponentFactory> factories;
     std::function<void(const std::string&, const Error&)> unhandled;
+    // Pictures of the first window, decoding on helper threads while GTK starts.
+    std::map<std::string, std::shared_future<GdkPixbuf*>> prefetched;
 };
 
 State& state() {
     static State s;
     return s;
+}
+
+const char* kPictures = "/org/lumarin/pictures/";
+
+void prefetch_pictures(const FormDesign& design) {
+    std::vector<std::string> names;
+    if (!design.icon.empty()) names.push_back(design.icon);
+    for (const auto& control : design.controls)
+        if (!control.picture.empty()) names.push_back(control.picture);
+    for (const auto& name : names) {
+        if (state().prefetched.count(name)) continue;
+        // Plain gdk-pixbuf, which is safe on any thread; the wrapper comes on the main thread.
+        state().prefetched[name] = std::async(std::launch::async, [path = kPictures + name] {
+                                       return gdk_pixbuf_new_from_resource(path.c_str(), nullptr);
+                                   }).share();
+    }
 }
 
 const char* kStyle = R"css(
@@ -126,8 +145,15 @@ std::string stand_in_face(const std::string& face) {
 }
 
 Glib::RefPtr<Gdk::Pixbuf> load_picture(const std::string& resource_name) {
+    auto& prefetched = state().prefetched;
+    if (auto it = prefetched.find(resource_name); it != prefetched.end()) {
+        GdkPixbuf* pixbuf = it->second.get();
+        prefetched.erase(it);
+        if (pixbuf) return Glib::wrap(pixbuf);  // takes over the reference
+        // A failed decode is tried again below, which reports why.
+    }
     try {
-        return Gdk::Pixbuf::create_from_resource("/org/lumarin/pictures/" + resource_name);
+        return Gdk::Pixbuf::create_from_resource(kPictures + resource_name);
     } catch (const Glib::Error& e) {
         throw Error("load picture " + resource_name, e.what());
     }
@@ -174,6 +200,11 @@ void prepare_web_engine_after_first_frame(Gtk::Window& window) {
 }  // namespace
 
 void run(int argc, char** argv, const ProgramDescription& program) {
+    try {
+        prefetch_pictures(program.startup_form().design());
+    } catch (const std::exception&) {
+        // The start-up sequence below meets the same failure and reports it.
+    }
     initialize(argc, argv, program.name);
     set_web_view_home_page(program.web_view_home_page);
     dispatch_event("Startup", [&] { program.startup_form().Show(); });

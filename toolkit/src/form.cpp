@@ -173,15 +173,8 @@ Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
         case ControlKind::WebView:
         case ControlKind::CommonDialog: {
             entry.component = make_component(d);
-            auto* native = entry.component->widget();
-            if (!native) return nullptr;
-            auto* widget = Glib::wrap(native);
-            // A native window of its own: a redraw of a control behind it (a button taking the
-            // focus) would otherwise paint over it, and the engine does not paint it back.
-            widget->signal_realize().connect([widget] {
-                if (widget->get_has_window()) gdk_window_ensure_native(widget->get_window()->gobj());
-            });
-            return widget;
+            if (auto* native = entry.component->widget()) return Glib::wrap(native);
+            return nullptr;
         }
     }
     return nullptr;

@@ -1,5 +1,8 @@
 #include "web_browser.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
@@ -30,13 +33,37 @@ std::string escape_html(const std::string& text) {
     return result;
 }
 
+bool graphics_device_present() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const auto name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+// What every view of ours shares. Without a graphics device the engine's GPU path runs on a
+// software rasterizer: slower than its own CPU path, and it loads a GL driver and its compiler
+// into two processes (some 60 MB). WebGL works either way.
+WebKitSettings* view_settings() {
+    static WebKitSettings* settings = [] {
+        WebKitSettings* s = webkit_settings_new();
+        if (!graphics_device_present())
+            webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        return s;
+    }();
+    return settings;
+}
+
 // Belongs to no window and loads nothing from anywhere: made ahead of the first real view, it
 // starts the web process (and the network process with it), which that view then shares.
 WebKitWebView* spare_view = nullptr;
+bool view_made = false;  // a spare is of use only before the first view
 
 WebKitWebView* new_view() {
-    if (!spare_view) return WEBKIT_WEB_VIEW(webkit_web_view_new());
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));
+    view_made = true;
+    if (!spare_view) return WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(view_settings()));
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));  // and its settings
     g_clear_object(&spare_view);  // the process stays: the new view lives in it
     return view;
 }
@@ -45,10 +72,10 @@ WebKitWebView* new_view() {
 
 void prewarm_web_engine() {
     static bool prewarmed = false;
-    if (prewarmed) return;
+    if (prewarmed || view_made) return;
     prewarmed = true;
     prepare_web_engine();
-    spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+    spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_settings(view_settings())));
     webkit_web_view_load_uri(spare_view, "about:blank");  // launches its process; requests nothing
 }
 
@@ -78,6 +105,16 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
+    // On the GPU path the engine does not paint back what a redraw of a control behind the view
+    // (a button taking the focus) drew over it; a native window keeps such drawing out. The CPU
+    // path paints on every redraw, and shows nothing at all in a native window.
+    if (webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view_)) !=
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER) {
+        g_signal_connect(view_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                             gdk_window_ensure_native(gtk_widget_get_window(widget));
+                         }),
+                         nullptr);
+    }
 }
 
 WebBrowser::~WebBrowser() { release_view(); }
