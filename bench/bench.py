@@ -384,7 +384,7 @@ def build(args, port):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--rounds", type=int, default=11, help="measured rounds after the warm-up (at least 7)")
+    parser.add_argument("--rounds", type=int, default=15, help="measured rounds after the warm-up (at least 7)")
     parser.add_argument("--settle", type=float, default=1.0,
                         help="seconds between the splash window's map and the pointer motion")
     parser.add_argument("--pause", type=float, default=1.0,
