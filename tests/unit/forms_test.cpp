@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "browser/form1.h"
 #include "fake_components.h"
+#include "forms_fixture.h"
 #include "gtk_pump.h"
 #include "runtime.h"
 #include "toolkit/application.h"
@@ -14,22 +15,7 @@ namespace {
 using testing_support::FakeComponents;
 using toolkit::ControlKind;
 
-class Forms : public ::testing::Test {
-protected:
-    void SetUp() override {
-        toolkit::set_unhandled_handler([this](const std::string& procedure, const toolkit::Error& e) {
-            failures.push_back(procedure + ": " + e.what());
-        });
-    }
-    void TearDown() override {
-        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
-        toolkit::DefaultInstance<lumarin::Form2>::reset_for_tests();
-        toolkit::set_unhandled_handler(nullptr);
-    }
-    FakeComponents web{ControlKind::WebView};
-    FakeComponents dialog{ControlKind::CommonDialog};
-    std::vector<std::string> failures;
-};
+class Forms : public testing_support::FormsFixture {};
 
 TEST_F(Forms, BrowserWindowLoadsOnFirstPropertyUseNavigatesThenSetsTitle) {
     auto& form = lumarin::Form1::instance();

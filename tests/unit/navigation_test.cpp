@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "browser/form1.h"
 #include "fake_components.h"
+#include "forms_fixture.h"
 #include "gtk_pump.h"
 #include "runtime.h"
 #include "toolkit/application.h"
@@ -20,19 +21,8 @@ using toolkit::Value;
 const char* const kButtons[] = {"Command1", "Command2", "Command3", "Command4",
                                 "Command5", "Command6", "Command7", "Command8"};
 
-class Navigation : public ::testing::Test {
+class Navigation : public testing_support::FormsFixture {
 protected:
-    void SetUp() override {
-        toolkit::set_unhandled_handler([this](const std::string& procedure, const toolkit::Error& e) {
-            failures.push_back(procedure + ": " + e.what());
-        });
-    }
-    void TearDown() override {
-        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
-        toolkit::DefaultInstance<lumarin::Form2>::reset_for_tests();
-        toolkit::set_unhandled_handler(nullptr);
-    }
-
     // The browser window, loaded and shown; its start-page call is left out of the log.
     lumarin::Form1& open() {
         auto& form = lumarin::Form1::instance();
@@ -47,9 +37,6 @@ protected:
         dynamic_cast<Gtk::Button&>(*toolkit::widget_of(form, button)).clicked();
     }
 
-    FakeComponents web{ControlKind::WebView};
-    FakeComponents dialog{ControlKind::CommonDialog};
-    std::vector<std::string> failures;
     std::vector<std::string> titles;  // every write of the window title, in order
 };
 

@@ -3,6 +3,7 @@
 
 #include "browser/form1.h"
 #include "fake_components.h"
+#include "forms_fixture.h"
 #include "gtk_pump.h"
 #include "runtime.h"
 #include "toolkit/application.h"
@@ -36,20 +37,7 @@ void press_key(Gtk::Window& window, guint keyval) {
     }
 }
 
-class PlainText : public ::testing::Test {
-protected:
-    void SetUp() override {
-        toolkit::set_unhandled_handler(
-            [this](const std::string& p, const toolkit::Error& e) { failures.push_back(p + ": " + e.what()); });
-    }
-    void TearDown() override {
-        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
-        toolkit::set_unhandled_handler(nullptr);
-    }
-    FakeComponents web{ControlKind::WebView};
-    FakeComponents dialog{ControlKind::CommonDialog};
-    std::vector<std::string> failures;
-};
+class PlainText : public testing_support::FormsFixture {};
 
 TEST_F(PlainText, TypedMarkupBecomesTheTitleAsTyped) {
     auto& form = lumarin::Form1::instance();

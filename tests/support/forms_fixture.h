@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/form2.h"
+#include "browser/form1.h"
+#include "fake_components.h"
+#include "toolkit/application.h"
+
+namespace testing_support {
+
+// Both windows from empty default instances, their components replaced by recording fakes;
+// failures that reach the default handling are kept as "procedure: what".
+class FormsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        toolkit::set_unhandled_handler([this](const std::string& procedure, const toolkit::Error& e) {
+            failures.push_back(procedure + ": " + e.what());
+        });
+    }
+    void TearDown() override {
+        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
+        toolkit::DefaultInstance<lumarin::Form2>::reset_for_tests();
+        toolkit::set_unhandled_handler(nullptr);
+    }
+
+    FakeComponents web{toolkit::ControlKind::WebView};
+    FakeComponents dialog{toolkit::ControlKind::CommonDialog};
+    std::vector<std::string> failures;
+};
+
+}  // namespace testing_support
