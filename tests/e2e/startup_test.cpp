@@ -45,6 +45,13 @@ TEST(StartUp, SplashThenHandOffToTheBrowserWindowWithOneStartPageRequest) {
     for (int i = 0; i < 20; ++i) x.glide_to(249 + 200 + i, 143 + 300);
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(server.count("/"), 1);
+    // With no window manager the browser window sits at 0,0: its menu bar keeps its own colours,
+    // the window's light yellow does not spill over it.
+    const auto pixel = [&](int px, int py) {
+        return x.sh("import -window root -crop 1x1+" + std::to_string(px) + "+" + std::to_string(py) +
+                    " -depth 8 txt:- 2>/dev/null | tail -n 1");
+    };
+    EXPECT_EQ(pixel(2, 2).find("#FFFF80"), std::string::npos) << pixel(2, 2);
     EXPECT_EQ(x.sh("xdotool search --onlyvisible --name '^Go to Lumarin' 2>/dev/null"), "")
         << "the splash window is gone from the screen";
     EXPECT_TRUE(program.running());

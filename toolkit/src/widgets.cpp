@@ -111,9 +111,11 @@ void Surface::set_background(std::optional<ColorValue> color) {
 
 bool Surface::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     if (background_ && should_draw_window(cr, get_bin_window())) {
+        // Only the surface's own rectangle: the context may reach beyond it, over the menu bar.
         cr->save();
         Gdk::Cairo::set_source_rgba(cr, to_rgba(*background_));
-        cr->paint();
+        cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+        cr->fill();
         cr->restore();
     }
     return Gtk::Layout::on_draw(cr);
