@@ -94,6 +94,16 @@ protected:
         toolkit::set_unhandled_handler(nullptr);
     }
 
+    // Each case of a table starts from a new window, an empty script and empty logs.
+    lumarin::Form1& fresh_window() {
+        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
+        script = {};
+        dialog.calls.clear();
+        failures.clear();
+        form().Show();
+        return form();
+    }
+
     // Picks a menu item by its caption, as a person would: its procedure runs inside the
     // toolkit's event dispatch.
     void pick(const std::string& caption) {
@@ -187,12 +197,7 @@ TEST_F(Commands, FileCommandsPutTheDialogsFileNameIntoTheTitle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
-        script = {};
-        dialog.calls.clear();
-        failures.clear();
-        auto& window = lumarin::Form1::instance();
-        window.Show();
+        auto& window = fresh_window();
         for (const auto& step : c.steps) {
             if (step.menu.empty()) {
                 window.control("Text1").SetText(step.typed);
@@ -300,12 +305,7 @@ TEST_F(Commands, ColourCommandsTakeThePickersColour) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
-        script = {};
-        dialog.calls.clear();
-        failures.clear();
-        auto& window = lumarin::Form1::instance();
-        window.Show();
+        auto& window = fresh_window();
         ASSERT_EQ(window.BackColor(), yellow);
         for (const auto& step : c.steps) {
             switch (step.what) {
