@@ -1,5 +1,5 @@
-#include "app/form2.h"
-#include "app/settings.h"
+#include "forms/form2.h"
+#include "settings/settings.h"
 #include "toolkit/application.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // The browser window with the real web view.
 #include <gtest/gtest.h>
 
-#include "browser/form1.h"
+#include "forms/form1.h"
 #include "gtk_pump.h"
 #include "runtime.h"
 #include "toolkit/application.h"

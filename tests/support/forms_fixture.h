@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form2.h"
-#include "browser/form1.h"
+#include "forms/form2.h"
+#include "forms/form1.h"
 #include "fake_components.h"
 #include "toolkit/application.h"
 

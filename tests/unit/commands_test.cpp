@@ -4,8 +4,8 @@
 
 #include <deque>
 
-#include "app/settings.h"
-#include "browser/form1.h"
+#include "settings/settings.h"
+#include "forms/form1.h"
 #include "fake_components.h"
 #include "gtk_pump.h"
 #include "modal_dialog.h"

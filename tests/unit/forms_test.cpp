@@ -1,9 +1,9 @@
 // The start-up and loading procedures of both windows against recording fakes.
 #include <gtest/gtest.h>
 
-#include "app/form2.h"
-#include "app/settings.h"
-#include "browser/form1.h"
+#include "forms/form2.h"
+#include "settings/settings.h"
+#include "forms/form1.h"
 #include "fake_components.h"
 #include "forms_fixture.h"
 #include "gtk_pump.h"

@@ -1,7 +1,7 @@
 // User text stays text: what is typed into the address box is the title, markup and all.
 #include <gtest/gtest.h>
 
-#include "browser/form1.h"
+#include "forms/form1.h"
 #include "fake_components.h"
 #include "forms_fixture.h"
 #include "gtk_pump.h"

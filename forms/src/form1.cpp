@@ -1,6 +1,6 @@
-#include "browser/form1.h"
+#include "forms/form1.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "toolkit/dispatch.h"
 
 namespace lumarin {

@@ -1,7 +1,7 @@
-#include "app/form2.h"
+#include "forms/form2.h"
 
-#include "app/settings.h"
-#include "browser/form1.h"
+#include "settings/settings.h"
+#include "forms/form1.h"
 
 namespace lumarin {
 

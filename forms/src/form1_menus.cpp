@@ -1,5 +1,5 @@
-#include "app/settings.h"
-#include "browser/form1.h"
+#include "settings/settings.h"
+#include "forms/form1.h"
 #include "toolkit/application.h"
 #include "toolkit/dispatch.h"
 

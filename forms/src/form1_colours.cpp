@@ -1,4 +1,4 @@
-#include "browser/form1.h"
+#include "forms/form1.h"
 #include "toolkit/dispatch.h"
 
 namespace lumarin {
