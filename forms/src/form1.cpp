@@ -50,32 +50,41 @@ toolkit::FormDesign Form1::Design() {
     return d;
 }
 
-Form1::Form1() : Form(Design()) {
-    OnClick("Command1", [this] { Command1_Click(); });
-    OnClick("Command2", [this] { Command2_Click(); });
-    OnClick("Command3", [this] { Command3_Click(); });
-    OnClick("Command4", [this] { Command4_Click(); });
-    OnClick("Command5", [this] { Command5_Click(); });
-    OnClick("Command6", [this] { Command6_Click(); });
-    OnClick("Command7", [this] { Command7_Click(); });
-    OnClick("Command8", [this] { Command8_Click(); });
-    OnChange("Text1", [this] { Text1_Change(); });
-    OnClick("openmenu", [this] { openmenu_Click(); });
-    OnClick("savemenu", [this] { savemenu_Click(); });
-    OnClick("closemenu", [this] { closemenu_Click(); });
-    OnClick("CellMenu", [this] { CellMenu_Click(); });
-    OnClick("emailmenu", [this] { emailmenu_Click(); });
-    OnClick("fontcolormenu", [this] { fontcolormenu_Click(); });
-    OnClick("colormenu", [this] { colormenu_Click(); });
-    OnMouseDown("", [this](const toolkit::PointerArgs& a) { Form_MouseDown(a); });
-    OnMouseMove("", [this](const toolkit::PointerArgs& a) { Form_MouseMove(a); });
-}
+namespace {
+
+using toolkit::Event;
+
+// Which procedure runs for which event.
+const toolkit::Bindings<Form1> kBindings = {
+    {"Command1", Event::Click, &Form1::Command1_Click},
+    {"Command2", Event::Click, &Form1::Command2_Click},
+    {"Command3", Event::Click, &Form1::Command3_Click},
+    {"Command4", Event::Click, &Form1::Command4_Click},
+    {"Command5", Event::Click, &Form1::Command5_Click},
+    {"Command6", Event::Click, &Form1::Command6_Click},
+    {"Command7", Event::Click, &Form1::Command7_Click},
+    {"Command8", Event::Click, &Form1::Command8_Click},
+    {"Text1", Event::Change, &Form1::Text1_Change},
+    {"openmenu", Event::Click, &Form1::openmenu_Click},
+    {"savemenu", Event::Click, &Form1::savemenu_Click},
+    {"closemenu", Event::Click, &Form1::closemenu_Click},
+    {"CellMenu", Event::Click, &Form1::CellMenu_Click},
+    {"emailmenu", Event::Click, &Form1::emailmenu_Click},
+    {"fontcolormenu", Event::Click, &Form1::fontcolormenu_Click},
+    {"colormenu", Event::Click, &Form1::colormenu_Click},
+    {"", Event::MouseDown, &Form1::Form_MouseDown},
+    {"", Event::MouseMove, &Form1::Form_MouseMove},
+};
+
+}  // namespace
+
+Form1::Form1() : Form(Design()) { bind(*this, kBindings); }
 
 void Form1::Form_Load() {
     // The bare host name as stored: completing it is the web view's affair.
     component("WebBrowser1").invoke(toolkit::web_view::Navigate2, toolkit::CallKind::Method,
                                     {StartPageAddress});
-    Form1::instance().SetCaption("Tavrin Ondrel");
+    Form1::instance().set_caption("Tavrin Ondrel");
 }
 
 }  // namespace lumarin

@@ -1,4 +1,5 @@
 #include "forms/form1.h"
+
 #include "toolkit/dispatch.h"
 
 namespace lumarin {
@@ -16,12 +17,12 @@ toolkit::ColorValue pick_color(Form1& form) {
 
 }  // namespace
 
-void Form1::colormenu_Click() { SetBackColor(pick_color(*this)); }
+void Form1::colormenu_Click() { set_back_color(pick_color(*this)); }
 
-void Form1::fontcolormenu_Click() { control("Text1").SetForeColor(pick_color(*this)); }
+void Form1::fontcolormenu_Click() { control("Text1").set_fore_color(pick_color(*this)); }
 
-void Form1::Form_MouseDown(const toolkit::PointerArgs&) { SetBackColor(0); }
+void Form1::Form_MouseDown(const toolkit::PointerArgs&) { set_back_color(0); }
 
-void Form1::Form_MouseMove(const toolkit::PointerArgs&) { SetBackColor(0); }
+void Form1::Form_MouseMove(const toolkit::PointerArgs&) { set_back_color(0); }
 
 }  // namespace lumarin

@@ -1,5 +1,6 @@
-#include "settings/settings.h"
 #include "forms/form1.h"
+
+#include "settings/settings.h"
 #include "toolkit/dispatch.h"
 
 namespace lumarin {
@@ -22,7 +23,7 @@ void Form1::Command4_Click() { call(*this, web_view::Refresh2); }
 
 void Form1::Command5_Click() {
     // The whole text as typed: not trimmed, not checked, no scheme added.
-    const std::string address = control("Text1").Text();
+    const std::string address = control("Text1").text();
     call(*this, web_view::Navigate, {address});
 }
 
@@ -30,6 +31,6 @@ void Form1::Command6_Click() { call(*this, web_view::Navigate, {VideoSiteAddress
 void Form1::Command7_Click() { call(*this, web_view::Navigate, {SocialSiteAddress}); }
 void Form1::Command8_Click() { call(*this, web_view::GoHome); }
 
-void Form1::Text1_Change() { SetCaption(control("Text1").Text()); }
+void Form1::Text1_Change() { set_caption(control("Text1").text()); }
 
 }  // namespace lumarin

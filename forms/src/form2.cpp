@@ -1,7 +1,7 @@
 #include "forms/form2.h"
 
-#include "settings/settings.h"
 #include "forms/form1.h"
+#include "settings/settings.h"
 
 namespace lumarin {
 
@@ -27,20 +27,26 @@ toolkit::FormDesign Form2::Design() {
     return d;
 }
 
-Form2::Form2() : Form(Design()) {
-    OnMouseMove("", [this](const toolkit::PointerArgs& a) { Form_MouseMove(a); });
-    OnMouseMove("Image1", [this](const toolkit::PointerArgs& a) { Image1_MouseMove(a); });
-}
+namespace {
+
+const toolkit::Bindings<Form2> kBindings = {
+    {"", toolkit::Event::MouseMove, &Form2::Form_MouseMove},
+    {"Image1", toolkit::Event::MouseMove, &Form2::Image1_MouseMove},
+};
+
+}  // namespace
+
+Form2::Form2() : Form(Design()) { bind(*this, kBindings); }
 
 void Form2::Form_MouseMove(const toolkit::PointerArgs&) {
-    Form2::instance().SetCaption(ContactEmailAddress);
+    Form2::instance().set_caption(ContactEmailAddress);
 }
 
 void Form2::Image1_MouseMove(const toolkit::PointerArgs&) {
-    control("Image1").SetVisible(false);
+    control("Image1").set_visible(false);
     // Hidden, the splash window takes no more pointer events: the hand-off happens once.
-    Form2::instance().Hide();
-    Form1::instance().Show();
+    Form2::instance().hide();
+    Form1::instance().show();
 }
 
 }  // namespace lumarin

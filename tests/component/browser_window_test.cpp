@@ -3,7 +3,7 @@
 
 #include "forms/form1.h"
 #include "gtk_pump.h"
-#include "runtime.h"
+#include "test_hooks.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -35,7 +35,7 @@ int stacking_index(GdkWindow* window) {
 
 TEST_F(BrowserWindow, WebViewLiesOverTheLowerEdgeOfTheButtons) {
     auto& form = lumarin::Form1::instance();
-    form.Show();
+    form.show();
     auto* web = toolkit::widget_of(form, "WebBrowser1");
     ASSERT_NE(web, nullptr);
     ASSERT_TRUE(pump_until([&] { return web->get_mapped(); }));

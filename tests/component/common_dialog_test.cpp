@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "common_dialog.h"
+#include "conversions.h"
 #include "gtk_pump.h"
-#include "modal_dialog.h"
-#include "runtime.h"
+#include "test_hooks.h"
 #include "toolkit/error.h"
 
 namespace {

@@ -3,6 +3,9 @@
 
 #include "gtk_pump.h"
 #include "toolkit/application.h"
+#include "toolkit/error.h"
+#include "toolkit/message_box.h"
+#include "unhandled.h"
 
 namespace {
 
@@ -39,7 +42,7 @@ Seen read_message_box(const std::function<void()>& show) {
 }
 
 TEST(MessageBox, ShowsTextAndTitleLiterally) {
-    const auto seen = read_message_box([] { toolkit::MsgBox("<b>x</b> &amp; <i", 64, "<i>Cell#</i> &lt;"); });
+    const auto seen = read_message_box([] { toolkit::message_box("<b>x</b> &amp; <i", 64, "<i>Cell#</i> &lt;"); });
     EXPECT_EQ(seen.text, "<b>x</b> &amp; <i");
     EXPECT_EQ(seen.title, "<i>Cell#</i> &lt;");
     EXPECT_FALSE(seen.markup);

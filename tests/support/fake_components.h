@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/component.h"
 #include "toolkit/error.h"
+#include "toolkit/testing.h"
 
 namespace testing_support {
 
@@ -15,7 +15,7 @@ struct Call {
 };
 
 // A component that records every call; calls with the ids in fail_ids throw.
-class RecordingComponent : public toolkit::Component {
+class RecordingComponent : public toolkit::Dispatch {
 public:
     explicit RecordingComponent(std::vector<Call>& log) : log_(log) {}
     std::vector<int> fail_ids;

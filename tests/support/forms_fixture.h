@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "forms/form2.h"
-#include "forms/form1.h"
 #include "fake_components.h"
-#include "toolkit/application.h"
+#include "forms/form1.h"
+#include "forms/form2.h"
+#include "toolkit/error.h"
+#include "toolkit/testing.h"
 
 namespace testing_support {
 

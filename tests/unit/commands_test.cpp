@@ -4,13 +4,16 @@
 
 #include <deque>
 
-#include "settings/settings.h"
-#include "forms/form1.h"
+#include "conversions.h"
 #include "fake_components.h"
+#include "forms/form1.h"
 #include "gtk_pump.h"
-#include "modal_dialog.h"
 #include "runtime.h"
+#include "settings/settings.h"
+#include "test_hooks.h"
 #include "toolkit/application.h"
+#include "toolkit/error.h"
+#include "toolkit/testing.h"
 
 namespace {
 
@@ -86,7 +89,7 @@ protected:
             failures.push_back(procedure);
         });
         dialog.answer = [this](const Call& call) { return script(call); };
-        form().Show();
+        form().show();
     }
     void TearDown() override {
         toolkit::set_dialog_shown_hook(nullptr);
@@ -100,7 +103,7 @@ protected:
         script = {};
         dialog.calls.clear();
         failures.clear();
-        form().Show();
+        form().show();
         return form();
     }
 
@@ -200,14 +203,14 @@ TEST_F(Commands, FileCommandsPutTheDialogsFileNameIntoTheTitle) {
         auto& window = fresh_window();
         for (const auto& step : c.steps) {
             if (step.menu.empty()) {
-                window.control("Text1").SetText(step.typed);
-                ASSERT_EQ(window.Caption(), step.typed) << "the title follows the box";
+                window.control("Text1").set_text(step.typed);
+                ASSERT_EQ(window.caption(), step.typed) << "the title follows the box";
                 continue;
             }
             script.answers.push_back(step.answer);
             pick(step.menu);
         }
-        EXPECT_EQ(window.Caption(), c.title);
+        EXPECT_EQ(window.caption(), c.title);
         EXPECT_EQ(script.filter_at_show, c.offered);
         EXPECT_EQ(call_ids(), c.calls);
         EXPECT_EQ(failures, c.failures);
@@ -243,7 +246,7 @@ TEST_F(Commands, InformationCommandsShowPlainInformationBoxes) {
         });
         pick(c.caption);
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(form().Caption(), "Tavrin Ondrel") << "no state changes";
+        EXPECT_EQ(form().caption(), "Tavrin Ondrel") << "no state changes";
     }
     EXPECT_TRUE(dialog.calls.empty());
     EXPECT_TRUE(failures.empty());
@@ -306,7 +309,7 @@ TEST_F(Commands, ColourCommandsTakeThePickersColour) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto& window = fresh_window();
-        ASSERT_EQ(window.BackColor(), yellow);
+        ASSERT_EQ(window.back_color(), yellow);
         for (const auto& step : c.steps) {
             switch (step.what) {
                 case ColourStep::Back: script.answers.push_back(step.answer); pick("form Back color"); break;
@@ -315,7 +318,7 @@ TEST_F(Commands, ColourCommandsTakeThePickersColour) {
                 case ColourStep::Press: toolkit::route_pointer(window, true, step.x, step.y); break;
             }
         }
-        EXPECT_EQ(window.BackColor(), c.background);
+        EXPECT_EQ(window.back_color(), c.background);
         EXPECT_EQ(settled_text_color(), c.text);
         EXPECT_EQ(failures, c.failures);
         EXPECT_TRUE(script.answers.empty());
@@ -344,9 +347,9 @@ TEST_F(Commands, SurfaceProceduresRunOnlyOverTheBareSurface) {
     };
     for (const bool pressed : {false, true}) {
         for (const auto& p : points) {
-            form().SetBackColor(0x000000FF);
+            form().set_back_color(0x000000FF);
             toolkit::route_pointer(form(), pressed, p.x, p.y);
-            EXPECT_EQ(form().BackColor(), p.bare ? 0 : 0x000000FF) << p.where << (pressed ? ", press" : ", move");
+            EXPECT_EQ(form().back_color(), p.bare ? 0 : 0x000000FF) << p.where << (pressed ? ", press" : ", move");
         }
     }
     EXPECT_TRUE(failures.empty());

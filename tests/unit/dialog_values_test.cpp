@@ -1,8 +1,8 @@
 // The common dialog's pure parts: the file-type list and the colour conversion to and from GDK.
 #include <gtest/gtest.h>
 
+#include "conversions.h"
 #include "filter_list.h"
-#include "runtime.h"
 
 namespace {
 

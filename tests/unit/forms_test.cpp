@@ -1,13 +1,14 @@
 // The start-up and loading procedures of both windows against recording fakes.
 #include <gtest/gtest.h>
 
-#include "forms/form2.h"
-#include "settings/settings.h"
-#include "forms/form1.h"
 #include "fake_components.h"
+#include "forms/form1.h"
+#include "forms/form2.h"
 #include "forms_fixture.h"
 #include "gtk_pump.h"
 #include "runtime.h"
+#include "settings/settings.h"
+#include "test_hooks.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST_F(Forms, BrowserWindowLoadsOnFirstPropertyUseNavigatesThenSetsTitle) {
         seen.push_back(toolkit::window_of(form)->get_title());
         return toolkit::Value{};
     };
-    EXPECT_EQ(form.Caption(), "Tavrin Ondrel");
+    EXPECT_EQ(form.caption(), "Tavrin Ondrel");
     ASSERT_EQ(web.calls.size(), 1u);
     EXPECT_EQ(web.calls[0].id, 500);
     EXPECT_EQ(web.calls[0].kind, toolkit::CallKind::Method);
@@ -37,19 +38,19 @@ TEST_F(Forms, BrowserWindowLoadsOnFirstPropertyUseNavigatesThenSetsTitle) {
     EXPECT_EQ(seen, std::vector<std::string>{"Lumarin0.1--Tavrin "}) << "navigate first, title second";
 
     // Loaded once: further use neither reloads nor navigates again.
-    form.Show();
-    form.SetBackColor(0);
+    form.show();
+    form.set_back_color(0);
     EXPECT_EQ(web.calls.size(), 1u);
-    EXPECT_EQ(form.control("Text1").Text(), "http://www");
-    EXPECT_EQ(form.Caption(), "Tavrin Ondrel") << "loading the box's text is no change";
+    EXPECT_EQ(form.control("Text1").text(), "http://www");
+    EXPECT_EQ(form.caption(), "Tavrin Ondrel") << "loading the box's text is no change";
     EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(Forms, RefusedStartPageKeepsDesignTitleAndGoesToDefaultHandling) {
     web.fail_ids = {500};
     auto& form = lumarin::Form1::instance();
-    form.Show();
-    EXPECT_EQ(form.Caption(), "Lumarin0.1--Tavrin ");
+    form.show();
+    EXPECT_EQ(form.caption(), "Lumarin0.1--Tavrin ");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("Form_Load: ", 0), 0u) << failures[0];
     EXPECT_TRUE(toolkit::window_of(form)->get_visible()) << "the program goes on";
@@ -57,44 +58,44 @@ TEST_F(Forms, RefusedStartPageKeepsDesignTitleAndGoesToDefaultHandling) {
 
 TEST_F(Forms, SplashStartsAloneWithItsDesign) {
     auto& splash = lumarin::Form2::instance();
-    splash.Show();
-    EXPECT_EQ(splash.Caption(), "Go to Lumarin--Mouse Move to  Picture ");
+    splash.show();
+    EXPECT_EQ(splash.caption(), "Go to Lumarin--Mouse Move to  Picture ");
     EXPECT_FALSE((toolkit::DefaultInstance<lumarin::Form1>::exists()));
     EXPECT_TRUE(web.calls.empty()) << "no page before the hand-off";
-    EXPECT_TRUE(splash.control("Image1").Visible());
-    EXPECT_EQ(splash.control("Label1").Text(), "Go To Lumarin Mouse Move To Picture ");
+    EXPECT_TRUE(splash.control("Image1").visible());
+    EXPECT_EQ(splash.control("Label1").text(), "Go To Lumarin Mouse Move To Picture ");
 }
 
 TEST_F(Forms, SplashPointerRouting) {
     auto& splash = lumarin::Form2::instance();
-    splash.Show();
-    const std::string title = splash.Caption();
+    splash.show();
+    const std::string title = splash.caption();
 
     // Over the banner: nothing at all.
     toolkit::route_pointer(splash, false, 100, 30);
-    EXPECT_EQ(splash.Caption(), title);
+    EXPECT_EQ(splash.caption(), title);
     // Over the right strip (x 600..605) and the bottom strip (y 480..482): the e-mail title.
     toolkit::route_pointer(splash, false, 603, 200);
-    EXPECT_EQ(splash.Caption(), lumarin::ContactEmailAddress);
-    splash.SetCaption(title);
+    EXPECT_EQ(splash.caption(), lumarin::ContactEmailAddress);
+    splash.set_caption(title);
     toolkit::route_pointer(splash, false, 300, 481);
-    EXPECT_EQ(splash.Caption(), lumarin::ContactEmailAddress);
+    EXPECT_EQ(splash.caption(), lumarin::ContactEmailAddress);
     // Presses do nothing anywhere.
-    splash.SetCaption(title);
+    splash.set_caption(title);
     toolkit::route_pointer(splash, true, 603, 200);
     toolkit::route_pointer(splash, true, 300, 300);
-    EXPECT_EQ(splash.Caption(), title);
+    EXPECT_EQ(splash.caption(), title);
     EXPECT_FALSE((toolkit::DefaultInstance<lumarin::Form1>::exists()));
 }
 
 TEST_F(Forms, HandOffHidesPictureThenSplashThenShowsBrowserOnce) {
     auto& splash = lumarin::Form2::instance();
-    splash.Show();
+    splash.show();
     // At the moment the browser window loads, the picture and the splash are already hidden.
     bool splash_hidden_first = false, picture_hidden_first = false;
     web.answer = [&](const testing_support::Call&) {
         splash_hidden_first = !toolkit::window_of(splash)->get_visible();
-        picture_hidden_first = !splash.control("Image1").Visible();
+        picture_hidden_first = !splash.control("Image1").visible();
         return toolkit::Value{};
     };
     for (int i = 0; i < 50; ++i) toolkit::route_pointer(splash, false, 300 + i % 5, 300);
@@ -105,15 +106,15 @@ TEST_F(Forms, HandOffHidesPictureThenSplashThenShowsBrowserOnce) {
     EXPECT_TRUE(splash_hidden_first);
     EXPECT_EQ(web.calls.size(), 1u) << "one hand-off however many events arrive";
     EXPECT_TRUE(toolkit::window_of(browser)->get_visible());
-    EXPECT_EQ(browser.Caption(), "Tavrin Ondrel");
+    EXPECT_EQ(browser.caption(), "Tavrin Ondrel");
     EXPECT_TRUE(splash.loaded()) << "hiding does not unload";
-    EXPECT_FALSE(splash.control("Image1").Visible());
+    EXPECT_FALSE(splash.control("Image1").visible());
     EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(Forms, BrowserWindowDesign) {
     auto& form = lumarin::Form1::instance();
-    form.Show();
+    form.show();
     testing_support::pump_until([&] { return toolkit::widget_of(form, "Command1")->get_mapped(); });
     testing_support::pump_for(std::chrono::milliseconds(100));
 

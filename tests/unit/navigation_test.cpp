@@ -1,13 +1,14 @@
 // The navigation buttons and the address box of the browser window against a recording fake.
 #include <gtest/gtest.h>
 
-#include "forms/form2.h"
-#include "settings/settings.h"
-#include "forms/form1.h"
 #include "fake_components.h"
+#include "forms/form1.h"
+#include "forms/form2.h"
 #include "forms_fixture.h"
 #include "gtk_pump.h"
 #include "runtime.h"
+#include "settings/settings.h"
+#include "test_hooks.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
     // The browser window, loaded and shown; its start-page call is left out of the log.
     lumarin::Form1& open() {
         auto& form = lumarin::Form1::instance();
-        form.Show();
+        form.show();
         web.calls.clear();
         toolkit::window_of(form)->property_title().signal_changed().connect(
             [this, &form] { titles.push_back(toolkit::window_of(form)->get_title()); });
@@ -65,8 +66,8 @@ TEST_F(Navigation, EachButtonMakesExactlyOneCallAndTouchesNothingElse) {
         EXPECT_EQ(web.calls[0].id, c.id);
         EXPECT_EQ(web.calls[0].kind, CallKind::Method);
         EXPECT_EQ(web.calls[0].args, c.args);
-        EXPECT_EQ(form.Caption(), "Tavrin Ondrel");
-        EXPECT_EQ(form.control("Text1").Text(), "http://www");
+        EXPECT_EQ(form.caption(), "Tavrin Ondrel");
+        EXPECT_EQ(form.control("Text1").text(), "http://www");
     }
     // Twice in a row, with no page to go back or forward to: the calls are made regardless.
     web.calls.clear();
@@ -96,21 +97,21 @@ TEST_F(Navigation, GoSendsTheBoxTextExactlyAsItIs) {
     auto& form = open();
     for (const auto& text : texts) {
         SCOPED_TRACE(text.substr(0, 40));
-        form.control("Text1").SetText(text);
+        form.control("Text1").set_text(text);
         // The text box holds at most 65534 characters: a longer paste stops there.
-        const std::string shown = form.control("Text1").Text();
+        const std::string shown = form.control("Text1").text();
         EXPECT_TRUE(text.compare(0, shown.size(), shown) == 0);
         if (text.size() < 65534) {
             EXPECT_EQ(shown, text);
         }
-        EXPECT_TRUE(form.Caption() == shown) << "the title mirrors the box";
+        EXPECT_TRUE(form.caption() == shown) << "the title mirrors the box";
         web.calls.clear();
         click(form, "Command5");
         ASSERT_EQ(web.calls.size(), 1u);
         EXPECT_EQ(web.calls[0].id, 104);
         EXPECT_TRUE(web.calls[0].args == std::vector<Value>{shown}) << "the whole text, unchanged";
-        EXPECT_TRUE(form.Caption() == shown);
-        EXPECT_TRUE(form.control("Text1").Text() == shown);
+        EXPECT_TRUE(form.caption() == shown);
+        EXPECT_TRUE(form.control("Text1").text() == shown);
     }
     EXPECT_TRUE(failures.empty());
 }
@@ -118,7 +119,7 @@ TEST_F(Navigation, GoSendsTheBoxTextExactlyAsItIs) {
 TEST_F(Navigation, RefusedCallGoesToTheDefaultHandlingAndChangesNothing) {
     web.fail_ids = {100, 101, 102, 104, 105, 106};
     auto& form = open();
-    form.control("Text1").SetText("typed");
+    form.control("Text1").set_text("typed");
     titles.clear();
     for (const char* button : kButtons) {
         SCOPED_TRACE(button);
@@ -128,8 +129,8 @@ TEST_F(Navigation, RefusedCallGoesToTheDefaultHandlingAndChangesNothing) {
         EXPECT_EQ(web.calls.size(), 1u) << "tried once, not retried";
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_EQ(failures[0].rfind(std::string(button) + "_Click: ", 0), 0u) << failures[0];
-        EXPECT_EQ(form.Caption(), "typed");
-        EXPECT_EQ(form.control("Text1").Text(), "typed");
+        EXPECT_EQ(form.caption(), "typed");
+        EXPECT_EQ(form.control("Text1").text(), "typed");
         EXPECT_TRUE(toolkit::widget_of(form, button)->get_sensitive());
     }
     EXPECT_TRUE(titles.empty());
@@ -148,7 +149,7 @@ TEST_F(Navigation, TitleFollowsEveryChangeOfTheBox) {
     int position = 0;
     for (const char* ch : {"a", "b", "\u05D0"}) entry.insert_text(ch, -1, position);
     EXPECT_EQ(titles, (std::vector<std::string>{"a", "ab", "ab\u05D0"}));
-    EXPECT_EQ(form.Caption(), "ab\u05D0");
+    EXPECT_EQ(form.caption(), "ab\u05D0");
 
     // Deleting character by character, down to nothing.
     titles.clear();
@@ -159,18 +160,18 @@ TEST_F(Navigation, TitleFollowsEveryChangeOfTheBox) {
     titles.clear();
     Gtk::Clipboard::get()->set_text("127.0.0.1:8001/pasted");
     entry.paste_clipboard();
-    EXPECT_TRUE(testing_support::pump_until([&] { return form.Caption() == "127.0.0.1:8001/pasted"; }));
+    EXPECT_TRUE(testing_support::pump_until([&] { return form.caption() == "127.0.0.1:8001/pasted"; }));
     entry.select_region(0, 15);
     entry.cut_clipboard();
-    EXPECT_EQ(form.Caption(), "pasted");
+    EXPECT_EQ(form.caption(), "pasted");
     EXPECT_EQ(titles, (std::vector<std::string>{"127.0.0.1:8001/pasted", "pasted"}));
 
     // Text no address would have: the title still mirrors the box.
     for (const std::string& text : std::vector<std::string>{"tab\there", "\x01\x1f", "\u202E\u0645\u062B\u0627\u0644",
                                                             "\U0001F600\U0001F469\u200D\U0001F4BB",
                                                             std::string(1 << 20, 'w')}) {
-        form.control("Text1").SetText(text);
-        EXPECT_TRUE(form.Caption() == form.control("Text1").Text()) << text.substr(0, 40);
+        form.control("Text1").set_text(text);
+        EXPECT_TRUE(form.caption() == form.control("Text1").text()) << text.substr(0, 40);
     }
     EXPECT_TRUE(web.calls.empty()) << "changing the box calls nothing";
     EXPECT_TRUE(failures.empty());
@@ -187,7 +188,7 @@ TEST_F(Navigation, EnterInTheBoxNavigatesNowhere) {
     toolkit::window_of(form)->activate_default();
     EXPECT_TRUE(web.calls.empty());
     EXPECT_TRUE(titles.empty());
-    EXPECT_EQ(form.Caption(), "127.0.0.1:8001");
+    EXPECT_EQ(form.caption(), "127.0.0.1:8001");
 }
 
 }  // namespace

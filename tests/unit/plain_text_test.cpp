@@ -1,11 +1,12 @@
 // User text stays text: what is typed into the address box is the title, markup and all.
 #include <gtest/gtest.h>
 
-#include "forms/form1.h"
 #include "fake_components.h"
+#include "forms/form1.h"
 #include "forms_fixture.h"
 #include "gtk_pump.h"
 #include "runtime.h"
+#include "test_hooks.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -41,7 +42,7 @@ class PlainText : public testing_support::FormsFixture {};
 
 TEST_F(PlainText, TypedMarkupBecomesTheTitleAsTyped) {
     auto& form = lumarin::Form1::instance();
-    form.Show();
+    form.show();
     auto* window = toolkit::window_of(form);
     auto* box = dynamic_cast<Gtk::Entry*>(toolkit::widget_of(form, "Text1"));
     ASSERT_NE(box, nullptr);
@@ -54,7 +55,7 @@ TEST_F(PlainText, TypedMarkupBecomesTheTitleAsTyped) {
     testing_support::pump_for(std::chrono::milliseconds(50));
 
     EXPECT_EQ(box->get_text(), typed);
-    EXPECT_EQ(form.Caption(), typed);
+    EXPECT_EQ(form.caption(), typed);
     EXPECT_EQ(window->get_title(), typed);
     EXPECT_TRUE(failures.empty());
 }

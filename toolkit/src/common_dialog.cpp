@@ -2,7 +2,7 @@
 
 #include "filter_list.h"
 #include "modal_dialog.h"
-#include "runtime.h"
+#include "conversions.h"
 #include "toolkit/error.h"
 
 namespace toolkit {
@@ -51,29 +51,30 @@ CommonDialog::~CommonDialog() { set_owner(nullptr); }
 
 void CommonDialog::owner_gone(gpointer self, GObject*) { static_cast<CommonDialog*>(self)->owner_ = nullptr; }
 
-void CommonDialog::set_owner(_GtkWindow* owner) {
+void CommonDialog::set_owner(GtkWindow* owner) {
     if (owner_) g_object_weak_unref(G_OBJECT(owner_), owner_gone, this);
     owner_ = owner;
     if (owner_) g_object_weak_ref(G_OBJECT(owner_), owner_gone, this);
 }
 
 Value CommonDialog::invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) {
+    const char* operation = operation_name(id::operations, dispatch_id);
     switch (dispatch_id) {
         case id::ShowOpen:
-            expect_method("ShowOpen", kind, args);
-            show_file(Gtk::FILE_CHOOSER_ACTION_OPEN, "ShowOpen");
+            expect_method(operation, kind, args);
+            show_file(Gtk::FILE_CHOOSER_ACTION_OPEN, operation);
             return {};
         case id::ShowSave:
-            expect_method("ShowSave", kind, args);
-            show_file(Gtk::FILE_CHOOSER_ACTION_SAVE, "ShowSave");
+            expect_method(operation, kind, args);
+            show_file(Gtk::FILE_CHOOSER_ACTION_SAVE, operation);
             return {};
         case id::ShowColor:
-            expect_method("ShowColor", kind, args);
-            show_color();
+            expect_method(operation, kind, args);
+            show_color(operation);
             return {};
-        case id::FileName: return property("FileName", kind, args, file_name_);
-        case id::Filter: return property("Filter", kind, args, filter_);
-        case id::Color: return property("Color", kind, args, color_);
+        case id::FileName: return property(operation, kind, args, file_name_);
+        case id::Filter: return property(operation, kind, args, filter_);
+        case id::Color: return property(operation, kind, args, color_);
         default: break;
     }
     throw Error("common dialog call " + std::to_string(dispatch_id), "no such method or property");
@@ -121,8 +122,8 @@ void CommonDialog::show_file(Gtk::FileChooserAction action, const std::string& o
     if (auto name = dialog.get_filename(); !name.empty()) file_name_ = name;
 }
 
-void CommonDialog::show_color() {
-    auto& parent = owner("ShowColor");
+void CommonDialog::show_color(const std::string& operation) {
+    auto& parent = owner(operation);
     Gtk::ColorChooserDialog dialog("Color");
     dialog.set_use_alpha(false);
     dialog.set_rgba(to_rgba(color_));

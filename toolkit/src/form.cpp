@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include "conversions.h"
+#include "hosted_component.h"
+#include "pictures.h"
 #include "runtime.h"
-#include "toolkit/application.h"
+#include "test_hooks.h"
+#include "unhandled.h"
 #include "widgets.h"
 
 namespace toolkit {
@@ -57,26 +61,27 @@ struct ControlEntry;
 struct ControlEntry final : Control {
     ControlDesign design;
     Gtk::Widget* widget = nullptr;          // owned by the window (managed)
-    std::unique_ptr<Component> component;   // web view, common dialog
+    std::unique_ptr<Dispatch> component;    // web view, common dialog
+    HostedComponent* hosted = nullptr;      // the component, where it is a real one
     Glib::RefPtr<Gtk::CssProvider> font_css;
     Glib::RefPtr<Gtk::CssProvider> color_css;
-    bool visible = true;
+    bool shown = true;
 
     const std::string& name() const override { return design.name; }
 
-    std::string Text() override {
+    std::string text() override {
         if (auto* entry = dynamic_cast<Gtk::Entry*>(widget)) return entry->get_text();
         if (auto* label = dynamic_cast<SurfaceLabel*>(widget)) return label->text();
         throw Error(design.name + ".Text", "the control has no text");
     }
 
-    void SetText(const std::string& text) override {
+    void set_text(const std::string& text) override {
         if (auto* entry = dynamic_cast<Gtk::Entry*>(widget)) return entry->set_text(text);
         if (auto* label = dynamic_cast<SurfaceLabel*>(widget)) return label->set_text(text);
         throw Error(design.name + ".Text", "the control has no text");
     }
 
-    void SetForeColor(ColorValue color) override {
+    void set_fore_color(ColorValue color) override {
         if (auto* label = dynamic_cast<SurfaceLabel*>(widget)) return label->set_color(color);
         if (!widget || design.kind != ControlKind::TextBox)
             throw Error(design.name + ".ForeColor", "the control has no text colour");
@@ -87,15 +92,15 @@ struct ControlEntry final : Control {
         color_css->load_from_data("entry, entry text { " + css_color(color) + " }");
     }
 
-    bool Visible() override { return visible; }
+    bool visible() override { return shown; }
 
-    void SetVisible(bool value) override {
-        visible = value;
+    void set_visible(bool value) override {
+        shown = value;
         if (widget) widget->set_visible(value);
     }
 
     bool covers(double x, double y) const {
-        if (!visible || design.width <= 0 || design.height <= 0) return false;
+        if (!shown || design.width <= 0 || design.height <= 0) return false;
         const auto r = to_pixels(design);
         return x >= r.get_x() && y >= r.get_y() && x < r.get_x() + r.get_width() &&
                y < r.get_y() + r.get_height();
@@ -115,22 +120,80 @@ struct Form::Impl {
     std::vector<std::unique_ptr<ControlEntry>> controls;  // front to back
     std::optional<ColorValue> back_color;
 
-    std::map<std::string, std::function<void()>> click;
-    std::map<std::string, std::function<void()>> change;
-    std::map<std::string, std::function<void(const PointerArgs&)>> mouse_move;
-    std::map<std::string, std::function<void(const PointerArgs&)>> mouse_down;
+    // The bound procedures, by control name and event.
+    std::map<std::pair<std::string, Event>, std::function<void(const PointerArgs&)>> procedures;
 
-    ControlEntry* find(const std::string& name) {
+    ControlEntry* find(const std::string& name) const {
         for (auto& c : controls)
             if (c->design.name == name) return c.get();
         return nullptr;
     }
 
+    void check_bindings() const;
+    void run_procedure(const std::string& name, Event event, const PointerArgs& args = {});
     void build();
     Gtk::Widget* build_control(ControlEntry& entry);
     void build_menus(Gtk::Box& box);
     void route_pointer(bool press, guint state, int button, double x, double y);
 };
+
+namespace {
+
+const char* event_name(Event event) {
+    switch (event) {
+        case Event::Click: return "Click";
+        case Event::Change: return "Change";
+        case Event::MouseMove: return "MouseMove";
+        case Event::MouseDown: return "MouseDown";
+    }
+    return "?";
+}
+
+// The events each kind of control offers a procedure for.
+bool has_event(ControlKind kind, Event event) {
+    switch (kind) {
+        case ControlKind::PictureButton: return event == Event::Click;
+        case ControlKind::TextBox: return event == Event::Change;
+        case ControlKind::Label:
+        case ControlKind::Picture: return event == Event::MouseMove || event == Event::MouseDown;
+        case ControlKind::WebView:
+        case ControlKind::CommonDialog: return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Form::Impl::check_bindings() const {
+    const auto item_of_design = [&](const std::string& name) {
+        for (const auto& menu : design.menus)
+            for (const auto& item : menu.items)
+                if (item.name == name) return true;
+        return false;
+    };
+    for (const auto& [key, procedure] : procedures) {
+        const auto& [name, event] = key;
+        const std::string what = design.name + "." + (name.empty() ? "Form" : name) + "_" + event_name(event);
+        bool offered = false;
+        if (name.empty()) {
+            offered = event == Event::MouseMove || event == Event::MouseDown;
+        } else if (const auto* control = find(name)) {
+            offered = has_event(control->design.kind, event);
+        } else if (item_of_design(name)) {
+            offered = event == Event::Click;
+        } else {
+            throw Error("bind " + what, name + " is no control or menu item of " + design.name);
+        }
+        if (!offered) throw Error("bind " + what, name.empty() ? "the window's surface has no such event"
+                                                               : name + " has no " + event_name(event) + " event");
+    }
+}
+
+void Form::Impl::run_procedure(const std::string& name, Event event, const PointerArgs& args) {
+    auto it = procedures.find({name, event});
+    if (it == procedures.end()) return;
+    dispatch_event((name.empty() ? std::string("Form") : name) + "_" + event_name(event), [&] { it->second(args); });
+}
 
 Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
     const auto& d = entry.design;
@@ -138,10 +201,7 @@ Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
         case ControlKind::PictureButton: {
             auto* button = Gtk::make_managed<PictureButton>(load_picture(d.picture));
             if (!d.tooltip.empty()) button->set_tooltip_text(d.tooltip);
-            button->signal_clicked().connect([this, name = d.name] {
-                if (auto it = click.find(name); it != click.end())
-                    dispatch_event(name + "_Click", it->second);
-            });
+            button->signal_clicked().connect([this, name = d.name] { run_procedure(name, Event::Click); });
             return button;
         }
         case ControlKind::TextBox: {
@@ -156,10 +216,7 @@ Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
                 text->get_style_context()->add_provider(entry.font_css,
                                                         GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
             }
-            text->signal_changed().connect([this, name = d.name] {
-                if (auto it = change.find(name); it != change.end())
-                    dispatch_event(name + "_Change", it->second);
-            });
+            text->signal_changed().connect([this, name = d.name] { run_procedure(name, Event::Change); });
             return text;
         }
         case ControlKind::Label: {
@@ -173,7 +230,8 @@ Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
         case ControlKind::WebView:
         case ControlKind::CommonDialog: {
             entry.component = make_component(d);
-            if (auto* native = entry.component->widget()) return Glib::wrap(native);
+            entry.hosted = dynamic_cast<HostedComponent*>(entry.component.get());
+            if (auto* native = entry.hosted ? entry.hosted->widget() : nullptr) return Glib::wrap(native);
             return nullptr;
         }
     }
@@ -187,10 +245,7 @@ void Form::Impl::build_menus(Gtk::Box& box) {
         auto* items = Gtk::make_managed<Gtk::Menu>();
         for (const auto& item : menu.items) {
             auto* entry = Gtk::make_managed<Gtk::MenuItem>(item.caption, false);
-            entry->signal_activate().connect([this, name = item.name] {
-                if (auto it = click.find(name); it != click.end())
-                    dispatch_event(name + "_Click", it->second);
-            });
+            entry->signal_activate().connect([this, name = item.name] { run_procedure(name, Event::Click); });
             items->append(*entry);
         }
         top->set_submenu(*items);
@@ -220,7 +275,7 @@ void Form::Impl::build() {
         entry.widget = build_control(entry);
         if (!entry.widget) continue;
         surface->place(*entry.widget, to_pixels(entry.design));
-        entry.widget->set_visible(entry.visible);
+        entry.widget->set_visible(entry.shown);
     }
 
     std::vector<ControlEntry*> tab_order;
@@ -267,14 +322,12 @@ void Form::Impl::build() {
         return true;
     });
     for (auto& c : controls)
-        if (c->component) c->component->set_owner(window->gobj());
+        if (c->hosted) c->hosted->set_owner(window->gobj());
 }
 
 void Form::Impl::route_pointer(bool press, guint state, int button, double x, double y) {
     // A hidden window takes no pointer events, also those already queued when it was hidden.
     if (!window || !window->get_visible()) return;
-    auto& handlers = press ? mouse_down : mouse_move;
-    const char* event = press ? "_MouseDown" : "_MouseMove";
     std::string target;  // the window's own surface
     for (auto& c : controls) {
         if (c->covers(x, y)) {
@@ -282,11 +335,7 @@ void Form::Impl::route_pointer(bool press, guint state, int button, double x, do
             break;
         }
     }
-    auto it = handlers.find(target);
-    if (it == handlers.end()) return;
-    const auto args = pointer_args(state, button, x, y);
-    const std::string procedure = (target.empty() ? std::string("Form") : target) + event;
-    dispatch_event(procedure, [&] { it->second(args); });
+    run_procedure(target, press ? Event::MouseDown : Event::MouseMove, pointer_args(state, button, x, y));
 }
 
 Form::Form(FormDesign design) : impl_(std::make_unique<Impl>(*this, std::move(design))) {
@@ -304,6 +353,7 @@ Form::~Form() {
 
 void Form::ensure_loaded() {
     if (impl_->loaded || impl_->loading) return;
+    impl_->check_bindings();
     impl_->loading = true;
     impl_->build();
     impl_->loaded = true;
@@ -312,35 +362,35 @@ void Form::ensure_loaded() {
     dispatch_event("Form_Load", [this] { Form_Load(); });
 }
 
-void Form::Show() {
+void Form::show() {
     ensure_loaded();
     impl_->window->show();
     impl_->window->present();
     impl_->shown_once = true;
 }
 
-void Form::Hide() {
+void Form::hide() {
     ensure_loaded();
     impl_->window->hide();
 }
 
-std::string Form::Caption() {
+std::string Form::caption() {
     ensure_loaded();
     return impl_->window->get_title();
 }
 
-void Form::SetCaption(const std::string& caption) {
+void Form::set_caption(const std::string& caption) {
     ensure_loaded();
     impl_->window->set_title(caption);  // plain text
 }
 
-ColorValue Form::BackColor() {
+ColorValue Form::back_color() {
     ensure_loaded();
     if (impl_->back_color) return *impl_->back_color;
     return from_rgba(impl_->window->get_style_context()->get_background_color());
 }
 
-void Form::SetBackColor(ColorValue color) {
+void Form::set_back_color(ColorValue color) {
     ensure_loaded();
     impl_->back_color = color;
     impl_->surface->set_background(color);
@@ -364,17 +414,9 @@ bool Form::loaded() const noexcept { return impl_->loaded; }
 const FormDesign& Form::design() const noexcept { return impl_->design; }
 Form::Impl& Form::impl() { return *impl_; }
 
-void Form::OnClick(const std::string& control, std::function<void()> procedure) {
-    impl_->click[control] = std::move(procedure);
-}
-void Form::OnChange(const std::string& control, std::function<void()> procedure) {
-    impl_->change[control] = std::move(procedure);
-}
-void Form::OnMouseMove(const std::string& control, std::function<void(const PointerArgs&)> procedure) {
-    impl_->mouse_move[control] = std::move(procedure);
-}
-void Form::OnMouseDown(const std::string& control, std::function<void(const PointerArgs&)> procedure) {
-    impl_->mouse_down[control] = std::move(procedure);
+void Form::bind_procedure(const std::string& control, Event event,
+                          std::function<void(const PointerArgs&)> procedure) {
+    impl_->procedures[{control, event}] = std::move(procedure);
 }
 
 // Internal accessors for the rest of the toolkit.

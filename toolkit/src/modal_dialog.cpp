@@ -1,4 +1,5 @@
 #include "modal_dialog.h"
+#include "test_hooks.h"
 
 namespace toolkit {
 namespace {

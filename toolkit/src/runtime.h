@@ -1,13 +1,14 @@
 #pragma once
 
-// Toolkit internals shared by its sources and its own tests.
+// The toolkit's internal API, shared by its sources.
 
 #include <gtkmm.h>
 
+#include <memory>
 #include <string>
 
-#include "toolkit/component.h"
 #include "toolkit/design.h"
+#include "toolkit/dispatch.h"
 
 namespace toolkit {
 
@@ -20,8 +21,8 @@ const std::string& program_name();
 const std::string& web_view_home_page();
 void set_web_view_home_page(const std::string& address);
 
-// The real component of a kind, or the factory a test put in its place.
-std::unique_ptr<Component> make_component(const ControlDesign& design);
+// The real component of a kind, or what a test's factory made in its place.
+std::unique_ptr<Dispatch> make_component(const ControlDesign& design);
 
 // Forms with a window, for lifecycle decisions and dialog owners.
 void register_form(Form& form);
@@ -31,20 +32,7 @@ Gtk::Window* active_window();
 void window_closed(Form& form);
 bool any_form_visible();
 
-// The face that stands in for a designed face the platform lacks.
-std::string stand_in_face(const std::string& face);
-
-Glib::RefPtr<Gdk::Pixbuf> load_picture(const std::string& resource_name);
-// A colour value and GDK's colour, both ways; GDK's channels are rounded to the nearest byte.
-Gdk::RGBA to_rgba(ColorValue value);
-ColorValue from_rgba(const Gdk::RGBA& rgba);
-
-}  // namespace toolkit
-
-namespace toolkit {
 Gtk::Window* window_of(Form& form);
 bool form_visible(Form& form);
-Gtk::Widget* widget_of(Form& form, const std::string& name);
-// Routes a pointer press or movement at (x, y) surface pixels as the window surface would.
-void route_pointer(Form& form, bool press, double x, double y);
+
 }  // namespace toolkit

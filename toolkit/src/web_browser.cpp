@@ -13,19 +13,6 @@
 namespace toolkit {
 namespace {
 
-const char* operation_name(int id) {
-    switch (id) {
-        case 100: return "GoBack";
-        case 101: return "GoForward";
-        case 102: return "GoHome";
-        case 104: return "Navigate";
-        case 105: return "Refresh2";
-        case 106: return "Stop";
-        case 500: return "Navigate2";
-        default: return nullptr;
-    }
-}
-
 std::string escape_html(const std::string& text) {
     gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
     std::string result(escaped);
@@ -92,7 +79,8 @@ void prepare_web_engine() {
         std::cerr << g_get_prgname() << ": " << sandbox.reason
                   << ": web pages run without the engine's sandbox" << std::endl;
     }
-    // Said outright: a certificate the engine cannot verify fails the load, always.
+    // Set here rather than left to the engine's default, which an embedder may change: a
+    // certificate the engine cannot verify fails the load, always.
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context),
                                                       WEBKIT_TLS_ERRORS_POLICY_FAIL);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
@@ -126,7 +114,7 @@ void WebBrowser::release_view() {
     g_object_unref(view);
 }
 
-_GtkWidget* WebBrowser::widget() { return view_ ? GTK_WIDGET(view_) : nullptr; }
+GtkWidget* WebBrowser::widget() { return view_ ? GTK_WIDGET(view_) : nullptr; }
 
 WebKitWebView* WebBrowser::live_view(const char* operation) const {
     if (!view_) throw Error(operation, "the web view is gone");
@@ -141,21 +129,21 @@ void WebBrowser::load(const std::string& typed, const char* operation) {
 }
 
 Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) {
-    const char* operation = operation_name(id);
+    const char* operation = operation_name(web_view::operations, id);
     if (!operation) throw Error("web view call " + std::to_string(id), "no such operation");
     if (kind != CallKind::Method) throw Error(operation, "is a method, not a property");
     auto* view = live_view(operation);
 
     switch (id) {
-        case 500:
-        case 104: {
+        case web_view::Navigate2:
+        case web_view::Navigate: {
             if (args.size() != 1) throw Error(operation, "takes exactly one address");
             const auto* address = std::get_if<std::string>(&args.front());
             if (!address) throw Error(operation, "the address is not text");
             load(*address, operation);
             return {};
         }
-        case 105:
+        case web_view::Refresh2:
             // The refresh level is accepted and, as with every level, the page is reloaded.
             if (args.size() > 1 || (args.size() == 1 && !std::holds_alternative<std::int32_t>(args[0])))
                 throw Error(operation, "takes at most one refresh level");
@@ -165,14 +153,14 @@ Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) 
     }
     if (!args.empty()) throw Error(operation, "takes no arguments");
     switch (id) {
-        case 100:
+        case web_view::GoBack:
             if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
             break;
-        case 101:
+        case web_view::GoForward:
             if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
             break;
-        case 102: load(home_page_, operation); break;
-        case 106: webkit_web_view_stop_loading(view); break;
+        case web_view::GoHome: load(home_page_, operation); break;
+        case web_view::Stop: webkit_web_view_stop_loading(view); break;
         default: break;
     }
     return {};

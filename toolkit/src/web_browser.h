@@ -4,17 +4,18 @@
 
 #include <string>
 
-#include "toolkit/component.h"
+#include "hosted_component.h"
 
 namespace toolkit {
 
-// The web view component on WebKitGTK. The system only calls it; it reports nothing back.
-class WebBrowser final : public Component {
+// The web view component on WebKitGTK. The forms only call it: it raises no events and has no
+// properties to read.
+class WebBrowser final : public HostedComponent {
 public:
     explicit WebBrowser(std::string home_page);
     ~WebBrowser() override;
 
-    _GtkWidget* widget() override;
+    GtkWidget* widget() override;
     Value invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) override;
 
     // For the component's own tests.

@@ -48,8 +48,8 @@ const Module& module() {
 
 void prepare() { module().prepare(); }
 
-std::unique_ptr<Component> make_browser(const std::string& home_page) {
-    return std::unique_ptr<Component>(module().make_browser(&home_page));
+std::unique_ptr<HostedComponent> make_browser(const std::string& home_page) {
+    return std::unique_ptr<HostedComponent>(module().make_browser(&home_page));
 }
 
 }  // namespace toolkit::web_engine

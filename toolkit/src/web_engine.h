@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/component.h"
+#include "hosted_component.h"
 
 namespace toolkit::web_engine {
 
@@ -16,12 +16,12 @@ namespace toolkit::web_engine {
 void prepare();
 
 // A new web view component; loads and prepares the engine first if need be.
-std::unique_ptr<Component> make_browser(const std::string& home_page);
+std::unique_ptr<HostedComponent> make_browser(const std::string& home_page);
 
 }  // namespace toolkit::web_engine
 
 // The module's entry points, looked up by these names.
 extern "C" {
 void lumarin_web_engine_prepare();
-toolkit::Component* lumarin_web_engine_make_browser(const std::string* home_page);
+toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page);
 }

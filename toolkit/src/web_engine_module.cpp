@@ -6,7 +6,7 @@ extern "C" {
 
 void lumarin_web_engine_prepare() { toolkit::prewarm_web_engine(); }
 
-toolkit::Component* lumarin_web_engine_make_browser(const std::string* home_page) {
+toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page) {
     return new toolkit::WebBrowser(*home_page);
 }
 

@@ -1,6 +1,6 @@
 #include "widgets.h"
 
-#include "runtime.h"
+#include "conversions.h"
 
 namespace toolkit {
 

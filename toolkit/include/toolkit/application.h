@@ -3,8 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/error.h"
-
 namespace toolkit {
 
 class Form;
@@ -21,18 +19,5 @@ struct ProgramDescription {
 
 // Ends the program at once: no question, no further event procedure.
 [[noreturn]] void end_program();
-
-// Modal message box. Style 64: an information icon and one OK button.
-void MsgBox(const std::string& text, int style, const std::string& title);
-
-// The default handling of a failure that reached the event dispatch: an error message box
-// naming the operation and the reason, one line on stderr, and the program goes on.
-void handle_unhandled(const std::string& procedure, const Error& error);
-
-// Tests only: replaces the default handling (null restores it).
-void set_unhandled_handler(std::function<void(const std::string& procedure, const Error&)> handler);
-
-// Runs an event procedure: the one place that catches, so nothing escapes into GTK's C code.
-void dispatch_event(const std::string& procedure, const std::function<void()>& body);
 
 }  // namespace toolkit

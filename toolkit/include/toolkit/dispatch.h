@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -24,6 +25,20 @@ public:
 std::string to_text(const Value& value, const std::string& operation);
 std::int32_t to_int32(const Value& value, const std::string& operation);
 
+// A component's operation: its dispatch id and its name in error texts.
+struct Operation {
+    int id;
+    const char* name;
+};
+
+// The name of a dispatch id in a component's table of operations, or null when it has none.
+template <std::size_t N>
+constexpr const char* operation_name(const Operation (&table)[N], int id) {
+    for (const auto& operation : table)
+        if (operation.id == id) return operation.name;
+    return nullptr;
+}
+
 // Dispatch ids of the web view.
 namespace web_view {
 constexpr int GoBack = 100;
@@ -33,6 +48,11 @@ constexpr int Navigate = 104;
 constexpr int Refresh2 = 105;
 constexpr int Stop = 106;
 constexpr int Navigate2 = 500;
+
+constexpr Operation operations[] = {
+    {GoBack, "GoBack"},     {GoForward, "GoForward"}, {GoHome, "GoHome"},       {Navigate, "Navigate"},
+    {Refresh2, "Refresh2"}, {Stop, "Stop"},           {Navigate2, "Navigate2"},
+};
 }  // namespace web_view
 
 // Dispatch ids of the common dialog.
@@ -43,6 +63,11 @@ constexpr int Color = 6;
 constexpr int ShowOpen = 30;
 constexpr int ShowSave = 31;
 constexpr int ShowColor = 32;
+
+constexpr Operation operations[] = {
+    {FileName, "FileName"}, {Filter, "Filter"},     {Color, "Color"},
+    {ShowOpen, "ShowOpen"}, {ShowSave, "ShowSave"}, {ShowColor, "ShowColor"},
+};
 }  // namespace common_dialog
 
 }  // namespace toolkit
