@@ -8,6 +8,7 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "read_text.h"
 #include "sandbox.h"
 #include "web_browser.h"
 #include "x_session.h"
@@ -19,14 +20,8 @@ using namespace std::chrono_literals;
 using testing_support::HttpServer;
 using testing_support::Process;
 using testing_support::pump_until;
+using testing_support::read_text;
 using toolkit::CallKind;
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string ns_of(pid_t pid, const char* kind) {
     std::error_code ec;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "http_server.h"
+#include "read_text.h"
 #include "x_session.h"
 
 namespace {
@@ -16,13 +17,7 @@ using namespace std::chrono_literals;
 using testing_support::HttpServer;
 using testing_support::Process;
 using testing_support::XSession;
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::read_text;
 
 TEST(SandboxFallback, ProgramStartsLoadsThePageAndSaysOnceThatPagesRunUnconfined) {
     if (::geteuid() != 0) GTEST_SKIP() << "hiding bubblewrap in a mount namespace of its own takes root";

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "read_text.h"
 #include "x_session.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::Process;
 using testing_support::XSession;
+using testing_support::read_text;
 
 // A folder of its own, removed afterwards.
 struct TempDir {
@@ -63,13 +65,6 @@ std::string output(const std::string& command) { return run_command(command).out
         const auto result_ = run_command(command);                 \
         ASSERT_EQ(result_.status, 0) << (command) << "\n" << result_.output; \
     } while (0)
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The desktop entry validates, names the program and the theme icon, and the icon is a 16 x 16 PNG.
 void expect_desktop_integration(const fs::path& prefix) {

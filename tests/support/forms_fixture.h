@@ -14,12 +14,13 @@
 namespace testing_support {
 
 // Both windows from empty default instances, their components replaced by recording fakes;
-// failures that reach the default handling are kept as "procedure: what".
+// failures that reach the default handling are kept.
 class FormsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         toolkit::set_unhandled_handler([this](const std::string& procedure, const toolkit::Error& e) {
             failures.push_back(procedure + ": " + e.what());
+            failed_procedures.push_back(procedure);
         });
     }
     void TearDown() override {
@@ -30,7 +31,8 @@ protected:
 
     FakeComponents web{toolkit::ControlKind::WebView};
     FakeComponents dialog{toolkit::ControlKind::CommonDialog};
-    std::vector<std::string> failures;
+    std::vector<std::string> failures;           // "procedure: what failed"
+    std::vector<std::string> failed_procedures;  // the procedures alone
 };
 
 }  // namespace testing_support

@@ -6,8 +6,10 @@
 
 #include "conversions.h"
 #include "fake_components.h"
+#include "forms_fixture.h"
 #include "forms/form1.h"
 #include "gtk_pump.h"
+#include "menu_walk.h"
 #include "runtime.h"
 #include "settings/settings.h"
 #include "test_hooks.h"
@@ -82,19 +84,16 @@ struct ScriptedDialog {
     }
 };
 
-class Commands : public ::testing::Test {
+class Commands : public testing_support::FormsFixture {
 protected:
     void SetUp() override {
-        toolkit::set_unhandled_handler([this](const std::string& procedure, const toolkit::Error&) {
-            failures.push_back(procedure);
-        });
+        FormsFixture::SetUp();
         dialog.answer = [this](const Call& call) { return script(call); };
         form().show();
     }
     void TearDown() override {
         toolkit::set_dialog_shown_hook(nullptr);
-        toolkit::DefaultInstance<lumarin::Form1>::reset_for_tests();
-        toolkit::set_unhandled_handler(nullptr);
+        FormsFixture::TearDown();
     }
 
     // Each case of a table starts from a new window, an empty script and empty logs.
@@ -103,6 +102,7 @@ protected:
         script = {};
         dialog.calls.clear();
         failures.clear();
+        failed_procedures.clear();
         form().show();
         return form();
     }
@@ -110,12 +110,9 @@ protected:
     // Picks a menu item by its caption, as a person would: its procedure runs inside the
     // toolkit's event dispatch.
     void pick(const std::string& caption) {
-        auto* box = dynamic_cast<Gtk::Box*>(toolkit::window_of(form())->get_child());
-        auto* bar = dynamic_cast<Gtk::MenuBar*>(box->get_children().at(0));
-        for (auto* top : bar->get_children())
-            for (auto* child : dynamic_cast<Gtk::MenuItem*>(top)->get_submenu()->get_children())
-                if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item->get_label() == caption)
-                    return item->activate();
+        for (const auto& menu : testing_support::walk_menus(*toolkit::window_of(form())))
+            for (auto* item : menu.items)
+                if (item->get_label() == caption) return item->activate();
         FAIL() << "no menu item " << caption;
     }
 
@@ -142,10 +139,7 @@ protected:
         return ids;
     }
 
-    FakeComponents web{ControlKind::WebView};
-    FakeComponents dialog{ControlKind::CommonDialog};
     ScriptedDialog script;
-    std::vector<std::string> failures;
 
     static lumarin::Form1& form() { return lumarin::Form1::instance(); }
 };
@@ -213,7 +207,7 @@ TEST_F(Commands, FileCommandsPutTheDialogsFileNameIntoTheTitle) {
         EXPECT_EQ(window.caption(), c.title);
         EXPECT_EQ(script.filter_at_show, c.offered);
         EXPECT_EQ(call_ids(), c.calls);
-        EXPECT_EQ(failures, c.failures);
+        EXPECT_EQ(failed_procedures, c.failures);
         EXPECT_TRUE(script.answers.empty());
     }
 }
@@ -320,7 +314,7 @@ TEST_F(Commands, ColourCommandsTakeThePickersColour) {
         }
         EXPECT_EQ(window.back_color(), c.background);
         EXPECT_EQ(settled_text_color(), c.text);
-        EXPECT_EQ(failures, c.failures);
+        EXPECT_EQ(failed_procedures, c.failures);
         EXPECT_TRUE(script.answers.empty());
     }
     // The picker is shown, then Color read; no other call on the component.

@@ -6,6 +6,7 @@
 #include "forms/form2.h"
 #include "forms_fixture.h"
 #include "gtk_pump.h"
+#include "menu_walk.h"
 #include "runtime.h"
 #include "settings/settings.h"
 #include "test_hooks.h"
@@ -163,14 +164,10 @@ TEST_F(Forms, BrowserWindowDesign) {
                                                "Text1", "Command6", "Command7", "Command8"}))
         << "then the web view, which the fake leaves out";
 
-    auto* bar = dynamic_cast<Gtk::MenuBar*>(children.at(0));
-    ASSERT_NE(bar, nullptr);
     std::vector<std::string> captions;
-    for (auto* item : bar->get_children()) {
-        auto* menu_item = dynamic_cast<Gtk::MenuItem*>(item);
-        std::string caption = menu_item->get_label() + ":";
-        for (auto* sub : menu_item->get_submenu()->get_children())
-            caption += " " + dynamic_cast<Gtk::MenuItem*>(sub)->get_label();
+    for (const auto& menu : testing_support::walk_menus(*window)) {
+        std::string caption = menu.menu->get_label() + ":";
+        for (auto* item : menu.items) caption += " " + item->get_label();
         captions.push_back(caption);
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"File: Open Save close", "Edit: Font Color form Back color",
