@@ -1,5 +1,6 @@
-# Installation (cmake --install): the program into bin/ (see app/), its desktop entry, and its icon
-# in the hicolor theme; and CPack's Debian package of the same.
+# Installation (cmake --install): the program into bin/ (see app/), the web engine module into
+# lib/lumarin/ (see toolkit/), its desktop entry, and its icon in the hicolor theme; and CPack's
+# Debian package of the same.
 include(GNUInstallDirs)
 
 # Icon themes take PNG, not ICO: the program icon is converted when it is built.
