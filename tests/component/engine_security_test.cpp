@@ -86,7 +86,7 @@ TEST(Sandbox, ProbeSaysWhyTheHelperCannotRun) {
 TEST_F(Engine, WebContentProcessLivesInNamespacesOfItsOwn) {
     if (const auto sandbox = toolkit::probe_sandbox(); !sandbox.usable) GTEST_SKIP() << sandbox.reason;
     HttpServer server;
-    browser.invoke(104, CallKind::Method, {server.address()});
+    browser.invoke(toolkit::web_view::Navigate, CallKind::Method, {server.address()});
     ASSERT_TRUE(pump_until([&] { return loaded(server.url("/")); }, 20s));
     const auto processes = web_processes();
     ASSERT_FALSE(processes.empty()) << "the page was shown by a web content process of ours";
@@ -169,7 +169,7 @@ TEST_F(Engine, SelfSignedCertificateFailsTheLoadAndTheEngineShowsItsErrorPage) {
                          return FALSE;  // on to the engine's own handling
                      }),
                      &tls_failure);
-    browser.invoke(104, CallKind::Method, {server.url()});
+    browser.invoke(toolkit::web_view::Navigate, CallKind::Method, {server.url()});
     ASSERT_TRUE(pump_until([&] { return tls_failure && !webkit_web_view_is_loading(browser.view()); }, 20s));
     const auto body = [&] { return run_script(browser.view(), "document.body ? document.body.innerText : ''"); };
     std::string text;
