@@ -173,7 +173,8 @@ void Form::Impl::check_bindings() const {
     };
     for (const auto& [key, procedure] : procedures) {
         const auto& [name, event] = key;
-        const std::string what = design.name + "." + (name.empty() ? "Form" : name) + "_" + event_name(event);
+        const std::string what =
+            design.name + "." + (name.empty() ? "Form" : name) + "_" + event_name(event);
         bool offered = false;
         if (name.empty()) {
             offered = event == Event::MouseMove || event == Event::MouseDown;
@@ -184,15 +185,17 @@ void Form::Impl::check_bindings() const {
         } else {
             throw Error("bind " + what, name + " is no control or menu item of " + design.name);
         }
-        if (!offered) throw Error("bind " + what, name.empty() ? "the window's surface has no such event"
-                                                               : name + " has no " + event_name(event) + " event");
+        if (!offered)
+            throw Error("bind " + what, name.empty() ? "the window's surface has no such event"
+                                                     : name + " has no " + event_name(event) + " event");
     }
 }
 
 void Form::Impl::run_procedure(const std::string& name, Event event, const PointerArgs& args) {
     auto it = procedures.find({name, event});
     if (it == procedures.end()) return;
-    dispatch_event((name.empty() ? std::string("Form") : name) + "_" + event_name(event), [&] { it->second(args); });
+    const std::string procedure = (name.empty() ? std::string("Form") : name) + "_" + event_name(event);
+    dispatch_event(procedure, [&] { it->second(args); });
 }
 
 Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
