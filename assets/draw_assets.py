@@ -666,6 +666,107 @@ def build_ico():
 
 
 # --------------------------------------------------------------------------
+# launcher icon (the same globe for desktops: scalable SVG and 32 to 256 px)
+# --------------------------------------------------------------------------
+
+# The 16 x 16 icon is hand-fitted to its pixel grid; desktops show the program at 32 to 256
+# pixels, where that grid would be a blur.  This globe has its motif, centred, with thinner
+# lines.  Lengths are in units of 1/16 of the icon's side, shared by the SVG and the PNGs.
+LAUNCHER_SIZES = (32, 48, 64, 128, 256)
+GLOBE_STOPS = [(0.0, (60, 206, 214)), (0.45, (26, 132, 206)), (1.0, (16, 62, 160))]
+GLOBE_GRID = (206, 246, 255)
+GLOBE_RIM = (10, 42, 104)
+GLOBE_HIGHLIGHT_ALPHA = 150 / 255
+GLOBE_C, GLOBE_R = 8.0, 7.25           # centre and radius of the disc
+GLOBE_LINE = 0.6                       # grid line width
+GLOBE_RIM_WIDTH = 0.5
+_q = GLOBE_R / 7.5                     # the 16 px icon's offsets, scaled to this disc
+GLOBE_MERIDIAN_RX = 4.5 * _q           # half width of the meridian ellipse
+GLOBE_PARALLEL_DY = 4.0 * _q           # parallels above and below the equator
+GLOBE_HIGHLIGHT = (GLOBE_C - 5.5 * _q, GLOBE_C - 5.9 * _q, GLOBE_C - 2.1 * _q, GLOBE_C - 3.1 * _q)
+
+
+def rgb_hex(c):
+    return "#%02x%02x%02x" % c
+
+
+def launcher_svg():
+    u = 16                             # SVG user units per icon unit: a 256 x 256 canvas
+    c, r, lw = GLOBE_C * u, GLOBE_R * u, GLOBE_LINE * u
+    rx, dy = GLOBE_MERIDIAN_RX * u, GLOBE_PARALLEL_DY * u
+    x0, y0, x1, y1 = (v * u for v in GLOBE_HIGHLIGHT)
+    f = lambda v: ("%.3f" % v).rstrip("0").rstrip(".")
+    stops = "".join('<stop offset="%s" stop-color="%s"/>' % (f(t), rgb_hex(col)) for t, col in GLOBE_STOPS)
+    grid = rgb_hex(GLOBE_GRID)
+    lines = [(c - r, c, c + r, c), (c, c - r, c, c + r),
+             (c - r, c - dy, c + r, c - dy), (c - r, c + dy, c + r, c + dy)]
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">\n'
+        '  <title>Lumarin</title>\n'
+        '  <defs>\n'
+        '    <linearGradient id="sea" gradientUnits="userSpaceOnUse" x1="0" y1="%s" x2="0" y2="%s">%s</linearGradient>\n'
+        '    <clipPath id="disc"><circle cx="%s" cy="%s" r="%s"/></clipPath>\n'
+        '  </defs>\n'
+        '  <circle cx="%s" cy="%s" r="%s" fill="url(#sea)"/>\n'
+        '  <g clip-path="url(#disc)" fill="none" stroke="%s" stroke-width="%s">\n'
+        '    <ellipse cx="%s" cy="%s" rx="%s" ry="%s"/>\n'
+        '%s'
+        '  </g>\n'
+        '  <circle cx="%s" cy="%s" r="%s" fill="none" stroke="%s" stroke-width="%s"/>\n'
+        '  <ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="#ffffff" fill-opacity="%s"/>\n'
+        '</svg>\n'
+    ) % (f(c - r), f(c + r), stops,
+         f(c), f(c), f(r),
+         f(c), f(c), f(r),
+         grid, f(lw),
+         f(c), f(c), f(rx - lw / 2), f(r),
+         "".join('    <line x1="%s" y1="%s" x2="%s" y2="%s"/>\n' % tuple(f(v) for v in l) for l in lines),
+         f(c), f(c), f(r - GLOBE_RIM_WIDTH * u / 2), rgb_hex(GLOBE_RIM), f(GLOBE_RIM_WIDTH * u),
+         f((x0 + x1) / 2), f((y0 + y1) / 2), f((x1 - x0) / 2), f((y1 - y0) / 2), f(GLOBE_HIGHLIGHT_ALPHA))
+
+
+def draw_launcher_icon(n):
+    """The SVG's shapes drawn with Pillow at 8x and box-filtered down to n x n."""
+    k = 8
+    w = n * k
+    u = w / 16
+    c, r, lw = GLOBE_C * u, GLOBE_R * u, GLOBE_LINE * u
+    img = Image.new("RGBA", (w, w), (0, 0, 0, 0))
+    disc = Image.new("L", (w, w), 0)
+    ImageDraw.Draw(disc).ellipse((c - r, c - r, c + r, c + r), fill=255)
+    grad = Image.new("RGB", (w, w), GLOBE_STOPS[0][1])
+    grad.paste(vgradient(w, int(round(2 * r)), GLOBE_STOPS), (0, int(round(c - r))))
+    img.paste(grad.convert("RGBA"), (0, 0), disc)
+    grid = Image.new("L", (w, w), 0)
+    g = ImageDraw.Draw(grid)
+    rx, dy = GLOBE_MERIDIAN_RX * u, GLOBE_PARALLEL_DY * u
+    g.ellipse((c - rx, c - r - lw / 2, c + rx, c + r + lw / 2), outline=255, width=int(round(lw)))
+    for x0, y0, x1, y1 in ((c - lw / 2, 0, c + lw / 2, w), (0, c - lw / 2, w, c + lw / 2),
+                           (0, c - dy - lw / 2, w, c - dy + lw / 2), (0, c + dy - lw / 2, w, c + dy + lw / 2)):
+        g.rectangle((x0, y0, x1 - 1, y1 - 1), fill=255)
+    grid = ImageChops.multiply(grid, disc)
+    img.paste(Image.new("RGBA", (w, w), GLOBE_GRID + (255,)), (0, 0), grid)
+    rim = Image.new("L", (w, w), 0)
+    ImageDraw.Draw(rim).ellipse((c - r, c - r, c + r, c + r), outline=255, width=int(round(GLOBE_RIM_WIDTH * u)))
+    img.paste(Image.new("RGBA", (w, w), GLOBE_RIM + (255,)), (0, 0), rim)
+    hl = Image.new("L", (w, w), 0)
+    ImageDraw.Draw(hl).ellipse(tuple(v * u for v in GLOBE_HIGHLIGHT), fill=int(round(GLOBE_HIGHLIGHT_ALPHA * 255)))
+    img.paste(Image.new("RGBA", (w, w), (255, 255, 255, 255)), (0, 0), hl)
+    return img.resize((n, n), Image.BOX)
+
+
+def launcher_png_name(n):
+    return "lumarin-%d.png" % n
+
+
+def png_bytes(img):
+    buf = io.BytesIO()
+    img.save(buf, "PNG", optimize=True)
+    return buf.getvalue()
+
+
+# --------------------------------------------------------------------------
 # checks
 # --------------------------------------------------------------------------
 
@@ -752,6 +853,20 @@ def check_ico(name):
     return len(data)
 
 
+def check_launcher_icons():
+    import xml.etree.ElementTree as ET
+    root = ET.parse(os.path.join(HERE, "lumarin.svg")).getroot()
+    if root.tag != "{http://www.w3.org/2000/svg}svg" or root.get("viewBox") != "0 0 256 256":
+        raise RuntimeError("lumarin.svg: not a square SVG")
+    for n in LAUNCHER_SIZES:
+        name = launcher_png_name(n)
+        with Image.open(os.path.join(HERE, name)) as im:
+            if im.format != "PNG" or im.mode != "RGBA" or im.size != (n, n):
+                raise RuntimeError("%s: Pillow reads %s %s %r" % (name, im.format, im.mode, im.size))
+            if im.getpixel((0, 0))[3] != 0 or im.getpixel((n // 2, n // 2))[3] != 255:
+                raise RuntimeError("%s: corners not clear or centre not opaque" % name)
+
+
 # --------------------------------------------------------------------------
 
 BUTTONS = [
@@ -768,6 +883,9 @@ BUTTONS = [
 
 def main():
     write("lumarin.ico", build_ico())
+    write("lumarin.svg", launcher_svg().encode("ascii"))
+    for n in LAUNCHER_SIZES:
+        write(launcher_png_name(n), png_bytes(draw_launcher_icon(n)))
     for name, size, fn in BUTTONS:
         img = fn()
         assert img.size == size, name
@@ -778,6 +896,7 @@ def main():
 
     # verify everything just written
     check_ico("lumarin.ico")
+    check_launcher_icons()
     for name, size, _ in BUTTONS:
         check_jpeg(name, size, subsampled=True)
     n = check_jpeg("splash.jpg", (600, 480), subsampled=True)
