@@ -1,6 +1,6 @@
 # Installation (cmake --install): the program into bin/ (see app/), the web engine module into
-# lib/lumarin/ (see toolkit/), its desktop entry, and its icon in the hicolor theme; and CPack's
-# Debian package of the same.
+# lib/lumarin/ (see toolkit/), its desktop entry, its icons in the hicolor theme, its AppStream
+# metadata; and CPack's Debian package of the same.
 include(GNUInstallDirs)
 
 # Icon themes take PNG, not ICO: the program icon is converted when it is built.
@@ -23,10 +23,18 @@ add_custom_target(lumarin_icon_png ALL DEPENDS ${lumarin_icon_png})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumarin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${lumarin_icon_png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/16x16/apps)
+# Launchers, docks and task switchers show the program at 32 pixels and up.
+install(FILES ${PROJECT_SOURCE_DIR}/assets/lumarin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/lumarin-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME lumarin.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/com.example.lumarin.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The Debian package: shared-library dependencies from dpkg-shlibdeps, and what the program
 # needs at run time but does not link: the media plugins, the engine's sandbox, the fonts that
-# stand in for the designs' faces.
+# stand in for the designs' faces, the certificate authorities that TLS is checked against.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumarin)
 set(CPACK_PACKAGE_VENDOR Lumarin)
@@ -40,5 +48,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tavrin Ondrel <${CONTACT_EMAIL_ADDRESS}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, bubblewrap, xdg-dbus-proxy, fonts-liberation2")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, bubblewrap, xdg-dbus-proxy, fonts-liberation2, ca-certificates")
 include(CPack)
