@@ -2,6 +2,8 @@
 // is known, so listing tests needs no display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "runtime.h"
 
 namespace {
@@ -19,6 +21,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // GTK's words in the dialogs follow the locale: the tests, and the programs they start, see
+    // the same words on every machine.
+    ::setenv("LC_ALL", LUMARIN_TEST_LOCALE, 1);
+    ::unsetenv("LANGUAGE");
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new GtkEnvironment(argc, argv));
     return RUN_ALL_TESTS();
