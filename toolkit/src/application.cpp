@@ -50,7 +50,10 @@ void initialize(int& argc, char**& argv, const std::string& name) {
     s.program_name = name;
     g_set_prgname(name.c_str());
     if (!accessibility_bus_reachable()) g_setenv("NO_AT_BRIDGE", "1", FALSE);
-    s.main = std::make_unique<Gtk::Main>(argc, argv, false);
+    // GTK sets the user's locale, so that its own words (the dialogs' buttons and labels) come in
+    // the user's language; the program's own texts are not translated, and no number of ours is
+    // read or written through the locale.
+    s.main = std::make_unique<Gtk::Main>(argc, argv, true);
     // The file dialogs only yield a name: GTK is not to keep a recently-used list of them on disk.
     Gtk::Settings::get_default()->property_gtk_recent_files_enabled() = false;
     auto css = Gtk::CssProvider::create();

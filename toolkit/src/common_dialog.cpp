@@ -1,5 +1,7 @@
 #include "common_dialog.h"
 
+#include <algorithm>
+
 #include "filter_list.h"
 #include "modal_dialog.h"
 #include "conversions.h"
@@ -43,6 +45,15 @@ Value property(const std::string& operation, CallKind kind, const std::vector<Va
         case CallKind::Method: break;
     }
     throw Error(operation, "is a property, not a method");
+}
+
+// The dialogs' own words (their titles and buttons) are GTK's, in the user's language: GTK's
+// catalogue holds them, as it holds the words of the dialogs' insides.
+std::string gtk_word(const char* english) { return g_dgettext("gtk30", english); }
+
+std::string without_mnemonic(std::string label) {
+    label.erase(std::remove(label.begin(), label.end(), '_'), label.end());
+    return label;
 }
 
 }  // namespace
@@ -102,9 +113,10 @@ int CommonDialog::run(Gtk::Dialog& dialog, Gtk::Window& owner) {
 void CommonDialog::show_file(Gtk::FileChooserAction action, const std::string& operation) {
     const bool save = action == Gtk::FILE_CHOOSER_ACTION_SAVE;
     auto& parent = owner(operation);
-    Gtk::FileChooserDialog dialog(parent, save ? "Save" : "Open", action);
-    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
-    dialog.add_button(save ? "_Save" : "_Open", Gtk::RESPONSE_OK);
+    const auto accept = gtk_word(save ? "_Save" : "_Open");
+    Gtk::FileChooserDialog dialog(parent, without_mnemonic(accept), action);
+    dialog.add_button(gtk_word("_Cancel"), Gtk::RESPONSE_CANCEL);
+    dialog.add_button(accept, Gtk::RESPONSE_OK);
     dialog.set_default_response(Gtk::RESPONSE_OK);
     dialog.set_local_only(true);
     // Only a name is asked for: nothing gets written, so there is nothing to overwrite.
@@ -124,7 +136,7 @@ void CommonDialog::show_file(Gtk::FileChooserAction action, const std::string& o
 
 void CommonDialog::show_color(const std::string& operation) {
     auto& parent = owner(operation);
-    Gtk::ColorChooserDialog dialog("Color");
+    Gtk::ColorChooserDialog dialog(gtk_word("Color"));
     dialog.set_use_alpha(false);
     dialog.set_rgba(to_rgba(color_));
     if (run(dialog, parent) != Gtk::RESPONSE_OK) return;  // cancelled or closed: Color stays

@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 #include "conversions.h"
@@ -27,10 +28,17 @@ Pango::FontDescription to_font(const FontDesign& font) {
     return description;
 }
 
+// CSS wants "9.75", whatever the user's locale writes: to_chars is the one formatting that never
+// looks at a locale.
+std::string css_number(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
 std::string css_font(const FontDesign& font) {
-    return "font-family: \"" + stand_in_face(font.face) + "\"; font-size: " +
-           Glib::ustring::format(font.points) + "pt; font-weight: " + (font.bold ? "bold" : "normal") +
-           ";";
+    return "font-family: \"" + stand_in_face(font.face) + "\"; font-size: " + css_number(font.points) +
+           "pt; font-weight: " + (font.bold ? "bold" : "normal") + ";";
 }
 
 std::string css_color(ColorValue value) {
