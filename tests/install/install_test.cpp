@@ -66,9 +66,23 @@ std::string output(const std::string& command) { return run_command(command).out
         ASSERT_EQ(result_.status, 0) << (command) << "\n" << result_.output; \
     } while (0)
 
-// The desktop entry validates, names the program and the theme icon, and the icon is a 16 x 16 PNG.
-void expect_desktop_integration(const fs::path& prefix) {
-    const auto entry = prefix / "share/applications/lumarin.desktop";
+// The PNG's width and height from its header, or 0 x 0 when it is no PNG.
+std::pair<int, int> png_size(const fs::path& file) {
+    const auto png = read_text(file);
+    if (png.size() < 24 || png.substr(0, 8) != std::string("\x89PNG\r\n\x1a\n", 8)) return {0, 0};
+    const auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    return {be32(16), be32(20)};
+}
+
+// What a desktop finds under root/usr: the desktop entry naming the program and its theme icon,
+// the icon at every size a desktop shows it (the scalable one drawn by GTK's own image loader),
+// and AppStream metadata for the same entry, at this version. Each validates.
+void expect_desktop_integration(const fs::path& root) {
+    const auto share = root / "usr/share";
+    const auto entry = share / "applications/lumarin.desktop";
     ASSERT_TRUE(fs::exists(entry));
     EXPECT_RUNS("desktop-file-validate " + quoted(entry));
     const auto text = read_text(entry);
@@ -76,21 +90,42 @@ void expect_desktop_integration(const fs::path& prefix) {
                              "\nCategories=Network;WebBrowser;\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 
-    const auto png = read_text(prefix / "share/icons/hicolor/16x16/apps/lumarin.png");
-    ASSERT_GE(png.size(), 24u);
-    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x10\0\0\0\x10", 8)) << "16 x 16";
+    for (const int n : {16, 32, 48, 64, 128, 256}) {
+        const auto size = std::to_string(n) + "x" + std::to_string(n);
+        EXPECT_EQ(png_size(share / "icons/hicolor" / size / "apps/lumarin.png"), std::make_pair(n, n)) << size;
+    }
+    TempDir drawn;
+    const auto svg = share / "icons/hicolor/scalable/apps/lumarin.svg";
+    EXPECT_RUNS(std::string(LUMARIN_ICON_TO_PNG) + " " + quoted(svg) + " " + quoted(drawn.path / "svg.png"));
+    EXPECT_EQ(png_size(drawn.path / "svg.png"), std::make_pair(256, 256)) << "the scalable icon as drawn";
+
+    const auto metainfo = share / "metainfo/com.example.lumarin.metainfo.xml";
+    ASSERT_TRUE(fs::exists(metainfo));
+    // The tree's check also finds the desktop entry that the metadata launches.
+    EXPECT_RUNS("appstreamcli validate-tree --no-net " + quoted(root));
+    const auto metadata = read_text(metainfo);
+    EXPECT_NE(metadata.find("<launchable type=\"desktop-id\">lumarin.desktop</launchable>"), std::string::npos);
+    const auto release = metadata.find("<release ");
+    ASSERT_NE(release, std::string::npos);
+    EXPECT_EQ(metadata.substr(release, metadata.find('>', release) - release).find(
+                  std::string("version=\"") + LUMARIN_VERSION + "\""),
+              std::string("<release ").size())
+        << "the newest release is this version, " << LUMARIN_VERSION;
 }
 
-TEST(Install, ProgramDesktopEntryAndThemeIcon) {
+TEST(Install, ProgramDesktopEntryIconsAndMetadata) {
     TempDir dir;
-    ASSERT_RUNS(std::string(LUMARIN_CMAKE) + " --install " + LUMARIN_BINARY_DIR + " --prefix " + quoted(dir.path));
-    EXPECT_EQ(::access((dir.path / "bin/lumarin").c_str(), X_OK), 0);
+    ASSERT_RUNS("DESTDIR=" + quoted(dir.path) + " " + LUMARIN_CMAKE + " --install " + LUMARIN_BINARY_DIR +
+                " --prefix /usr");
+    EXPECT_EQ(::access((dir.path / "usr/bin/lumarin").c_str(), X_OK), 0);
     expect_desktop_integration(dir.path);
 }
 
 TEST(Install, DebianPackageDeclaresItsDependenciesAndTheInstalledProgramStarts) {
     if (::geteuid() != 0) GTEST_SKIP() << "the package test runs as root, as CI does";
+    for (const char* tool : {"file", "dpkg-shlibdeps"})
+        if (run_command(std::string("command -v ") + tool).status != 0)
+            GTEST_SKIP() << "cpack's Debian packages need " << tool << ", which is not installed here";
     TempDir dir;
     ASSERT_RUNS(std::string(LUMARIN_CPACK) + " -G DEB --config " + LUMARIN_BINARY_DIR + "/CPackConfig.cmake -B " +
                 quoted(dir.path / "out"));
@@ -103,7 +138,7 @@ TEST(Install, DebianPackageDeclaresItsDependenciesAndTheInstalledProgramStarts) 
     const std::string depends = output("dpkg-deb -f " + quoted(deb) + " Depends");
     for (const char* package : {"libwebkit2gtk-4.1-0", "libgtkmm-3.0-1v5", "gstreamer1.0-plugins-good",
                                 "gstreamer1.0-plugins-bad", "gstreamer1.0-libav", "bubblewrap",
-                                "xdg-dbus-proxy", "fonts-liberation2"})
+                                "xdg-dbus-proxy", "fonts-liberation2", "ca-certificates"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in: " << depends;
     // Every name is a real package, present here as the setup installs them.
     std::stringstream names(depends);
@@ -118,10 +153,10 @@ TEST(Install, DebianPackageDeclaresItsDependenciesAndTheInstalledProgramStarts) 
     const auto root = dir.path / "root";
     ASSERT_RUNS("dpkg-deb -x " + quoted(deb) + " " + quoted(root));
     EXPECT_EQ(::access((root / "usr/bin/lumarin").c_str(), X_OK), 0);
-    expect_desktop_integration(root / "usr");
+    expect_desktop_integration(root);
 
     XSession x;
-    Process program({(root / "usr/bin/lumarin").string()}, {"DISPLAY=" + x.display()});
+    Process program({(root / "usr/bin/lumarin").string()}, {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY", "GDK_BACKEND"});
     const auto splash = x.wait_window("^Go to Lumarin", 20s);
     ASSERT_TRUE(splash) << "the installed program shows its splash window";
     EXPECT_TRUE(program.running());
