@@ -3,11 +3,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "processes.h"
 #include "read_text.h"
 #include "sandbox.h"
 #include "web_browser.h"
@@ -19,6 +18,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::HttpServer;
 using testing_support::Process;
+using testing_support::web_processes;
 using testing_support::pump_until;
 using testing_support::read_text;
 using toolkit::CallKind;
@@ -26,37 +26,6 @@ using toolkit::CallKind;
 std::string ns_of(pid_t pid, const char* kind) {
     std::error_code ec;
     return fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "ns" / kind, ec).string();
-}
-
-pid_t parent_of(pid_t pid) {
-    // /proc/PID/stat: "pid (comm) state ppid ...", comm may hold blanks and parentheses.
-    const auto stat = read_text(fs::path("/proc") / std::to_string(pid) / "stat");
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(stat.substr(close + 2));
-    char state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    return ppid;
-}
-
-// The engine's web content processes that descend from this test process.
-std::vector<pid_t> web_processes() {
-    std::vector<pid_t> found;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const auto name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto cmdline = read_text(e.path() / "cmdline");
-        const std::string program = cmdline.substr(0, cmdline.find('\0'));
-        if (fs::path(program).filename() != "WebKitWebProcess") continue;
-        const pid_t pid = std::stoi(name);
-        for (pid_t p = parent_of(pid); p > 1; p = parent_of(p))
-            if (p == ::getpid()) {
-                found.push_back(pid);
-                break;
-            }
-    }
-    return found;
 }
 
 class Engine : public ::testing::Test {
@@ -88,7 +57,7 @@ TEST_F(Engine, WebContentProcessLivesInNamespacesOfItsOwn) {
     HttpServer server;
     browser.invoke(toolkit::web_view::Navigate, CallKind::Method, {server.address()});
     ASSERT_TRUE(pump_until([&] { return loaded(server.url("/")); }, 20s));
-    const auto processes = web_processes();
+    const auto processes = web_processes(::getpid());
     ASSERT_FALSE(processes.empty()) << "the page was shown by a web content process of ours";
     for (const pid_t pid : processes) {
         EXPECT_NE(ns_of(pid, "pid"), ns_of(::getpid(), "pid")) << pid;

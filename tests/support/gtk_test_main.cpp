@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     // the same words on every machine.
     ::setenv("LC_ALL", LUMARIN_TEST_LOCALE, 1);
     ::unsetenv("LANGUAGE");
+    // The tests' windows go to X displays of their own; on a Wayland desktop GTK would pick the
+    // desktop's compositor first. The Wayland tests name their compositor themselves.
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("GDK_BACKEND");
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new GtkEnvironment(argc, argv));
     return RUN_ALL_TESTS();

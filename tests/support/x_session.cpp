@@ -25,15 +25,17 @@ bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds tim
 }
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env_overrides) {
+    const auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry(*e);
         bool overridden = false;
         for (const auto& o : env_overrides)
-            if (entry.substr(0, entry.find('=') + 1) == o.substr(0, o.find('=') + 1)) overridden = true;
+            if (name_of(entry) == name_of(o)) overridden = true;
         if (!overridden) env.push_back(entry);
     }
-    for (const auto& o : env_overrides) env.push_back(o);
+    for (const auto& o : env_overrides)
+        if (o.find('=') != std::string::npos) env.push_back(o);
     std::vector<char*> cargv, cenv;
     for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
@@ -74,6 +76,15 @@ void Process::kill() {
     if (!status_) wait(std::chrono::seconds(5));
     pid_ = -1;
 }
+
+void Process::terminate(std::chrono::milliseconds timeout) {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGTERM);
+    wait(timeout);
+    kill();
+}
+
+XSession XSession::on_display(const std::string& display) { return XSession(Attach{}, display); }
 
 XSession::XSession(bool window_manager, const std::string& screen) {
     int fds[2];

@@ -13,6 +13,7 @@ namespace testing_support {
 // A child process with its own environment; killed with its process group when dropped.
 class Process {
 public:
+    // Each override is NAME=value, or a bare NAME that the child does not get at all.
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& env_overrides);
     ~Process();
     Process(const Process&) = delete;
@@ -23,6 +24,8 @@ public:
     // Exit status (or 128 + signal), or nullopt if still running after the timeout.
     std::optional<int> wait(std::chrono::milliseconds timeout);
     void kill();
+    // Asks the process group to end (SIGTERM), so that it can clean up; kills it after the timeout.
+    void terminate(std::chrono::milliseconds timeout);
 
 private:
     pid_t pid_ = -1;
@@ -33,6 +36,8 @@ private:
 class XSession {
 public:
     explicit XSession(bool window_manager = false, const std::string& screen = "1280x1024x24");
+    // An X display that something else runs, such as a compositor's Xwayland.
+    static XSession on_display(const std::string& display);
     ~XSession();
 
     const std::string& display() const { return display_; }
@@ -48,6 +53,8 @@ public:
     std::string screenshot(const std::string& path) const;
 
 private:
+    struct Attach {};
+    XSession(Attach, const std::string& display) : display_(display) {}
     std::optional<Process> xvfb_;
     std::optional<Process> wm_;
     std::string display_;

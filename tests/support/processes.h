@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "read_text.h"
+
+namespace testing_support {
+
+inline pid_t parent_of(pid_t pid) {
+    // /proc/PID/stat: "pid (comm) state ppid ...", comm may hold blanks and parentheses.
+    const auto stat = read_text(std::filesystem::path("/proc") / std::to_string(pid) / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    char state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    return ppid;
+}
+
+// The engine's web content processes that descend from the process `ancestor`.
+inline std::vector<pid_t> web_processes(pid_t ancestor) {
+    namespace fs = std::filesystem;
+    std::vector<pid_t> found;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const auto name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto cmdline = read_text(e.path() / "cmdline");
+        const std::string program = cmdline.substr(0, cmdline.find('\0'));
+        if (fs::path(program).filename() != "WebKitWebProcess") continue;
+        const pid_t pid = std::stoi(name);
+        for (pid_t p = parent_of(pid); p > 1; p = parent_of(p))
+            if (p == ancestor) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+}  // namespace testing_support
