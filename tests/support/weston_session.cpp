@@ -2,8 +2,6 @@
 
 #include <stdlib.h>
 
-#include <array>
-#include <cstdio>
 #include <stdexcept>
 
 #include "read_text.h"
@@ -58,16 +56,8 @@ std::vector<std::string> WestonSession::client_env() const {
 }
 
 std::string WestonSession::scene_graph() const {
-    const std::string command = "XDG_RUNTIME_DIR='" + runtime_dir_.string() +
-                                "' WAYLAND_DISPLAY=wayland-0 timeout 10 /usr/bin/weston-debug scene-graph 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        ::pclose(p);
-    }
-    return out;
+    return command_output("XDG_RUNTIME_DIR='" + runtime_dir_.string() +
+                          "' WAYLAND_DISPLAY=wayland-0 timeout 10 /usr/bin/weston-debug scene-graph 2>&1");
 }
 
 std::string WestonSession::window_manager_log() const { return read_text(runtime_dir_ / "window-manager.log"); }

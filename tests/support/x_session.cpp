@@ -112,10 +112,9 @@ XSession::~XSession() {
     xvfb_.reset();
 }
 
-std::string XSession::sh(const std::string& command) const {
-    const std::string full = "DISPLAY=" + display_ + " " + command;
+std::string command_output(const std::string& command) {
     std::string out;
-    if (FILE* p = ::popen(full.c_str(), "r")) {
+    if (FILE* p = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buf;
         size_t n;
         while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
@@ -123,6 +122,8 @@ std::string XSession::sh(const std::string& command) const {
     }
     return out;
 }
+
+std::string XSession::sh(const std::string& command) const { return command_output("DISPLAY=" + display_ + " " + command); }
 
 int XSession::sh_status(const std::string& command) const {
     const std::string full = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";

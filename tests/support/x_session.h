@@ -60,6 +60,9 @@ private:
     std::string display_;
 };
 
+// Runs a shell command and returns its standard output.
+std::string command_output(const std::string& command);
+
 // Polls pred every 20 ms until it holds or the timeout passes.
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
 
