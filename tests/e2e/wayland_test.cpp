@@ -8,6 +8,7 @@
 
 #include "processes.h"
 #include "read_text.h"
+#include "sandbox.h"
 #include "weston_session.h"
 #include "x_session.h"
 
@@ -56,11 +57,16 @@ XReach x_reach(pid_t pid) {
     return reach;
 }
 
-TEST(Wayland, WithoutAnXDisplayTheSplashMapsNativelyAndNoWebProcessCanReachX) {
-    WestonSession weston;
+// The program as a client of this compositor alone: no X display to fall back on.
+std::vector<std::string> wayland_only(const WestonSession& weston) {
     auto env = weston.client_env();
     env.insert(env.end(), {"DISPLAY", "GDK_BACKEND"});
-    Process program({LUMARIN_E2E_PROGRAM}, env);
+    return env;
+}
+
+TEST(Wayland, WithoutAnXDisplayTheSplashMapsNatively) {
+    WestonSession weston;
+    Process program({LUMARIN_E2E_PROGRAM}, wayland_only(weston));
 
     // Mapped as the program's own Wayland window, named by its application id.
     std::string view;
@@ -68,6 +74,14 @@ TEST(Wayland, WithoutAnXDisplayTheSplashMapsNativelyAndNoWebProcessCanReachX) {
         << weston.scene_graph();
     EXPECT_NE(view.find("role xdg_toplevel, PID " + std::to_string(program.pid()) + ","), std::string::npos) << view;
     EXPECT_NE(view.find("' of lumarin"), std::string::npos) << view;
+    EXPECT_TRUE(program.running());
+}
+
+TEST(Wayland, OnWaylandTheSandboxedWebProcessCannotReachAnyXServer) {
+    // Without the engine's sandbox the web process shares the program's view of everything.
+    if (const auto sandbox = toolkit::probe_sandbox(); !sandbox.usable) GTEST_SKIP() << sandbox.reason;
+    WestonSession weston;
+    Process program({LUMARIN_E2E_PROGRAM}, wayland_only(weston));
 
     const auto processes = wait_for_web_processes(program.pid());
     ASSERT_FALSE(processes.empty()) << "the engine starts its web process while the splash shows";
