@@ -122,7 +122,6 @@ TEST(Install, ProgramDesktopEntryIconsAndMetadata) {
 }
 
 TEST(Install, DebianPackageDeclaresItsDependenciesAndTheInstalledProgramStarts) {
-    if (::geteuid() != 0) GTEST_SKIP() << "the package test runs as root, as CI does";
     for (const char* tool : {"file", "dpkg-shlibdeps"})
         if (run_command(std::string("command -v ") + tool).status != 0)
             GTEST_SKIP() << "cpack's Debian packages need " << tool << ", which is not installed here";
