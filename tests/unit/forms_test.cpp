@@ -163,6 +163,11 @@ TEST_F(Forms, BrowserWindowDesign) {
     EXPECT_EQ(order, (std::vector<std::string>{"Command1", "Command2", "Command3", "Command4", "Command5",
                                                "Text1", "Command6", "Command7", "Command8"}))
         << "then the web view, which the fake leaves out";
+    // The focus is recorded with the containers leading to it, or the first Tab starts the walk
+    // over on Command1.
+    EXPECT_EQ(window->get_focus_child(), box);
+    EXPECT_EQ(box->get_focus_child(), surface);
+    EXPECT_EQ(surface->get_focus_child(), toolkit::widget_of(form, "Command1"));
 
     std::vector<std::string> captions;
     for (const auto& menu : testing_support::walk_menus(*window)) {

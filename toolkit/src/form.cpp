@@ -141,6 +141,9 @@ struct Form::Impl {
     void run_procedure(const std::string& name, Event event, const PointerArgs& args = {});
     void build();
     Gtk::Widget* build_control(ControlEntry& entry);
+    void attach(ControlEntry& entry);
+    void update_focus_chain();
+    void focus_first();
     void build_menus(Gtk::Box& box);
     void route_pointer(bool press, guint state, int button, double x, double y);
 };
@@ -284,26 +287,8 @@ void Form::Impl::build() {
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         auto& entry = **it;
         entry.widget = build_control(entry);
-        if (!entry.widget) continue;
-        surface->place(*entry.widget, to_pixels(entry.design));
-        entry.widget->set_visible(entry.shown);
+        if (entry.widget) attach(entry);
     }
-
-    std::vector<ControlEntry*> tab_order;
-    for (auto& c : controls)
-        if (c->design.tab_index >= 0 && c->widget) tab_order.push_back(c.get());
-    std::stable_sort(tab_order.begin(), tab_order.end(), [](auto* a, auto* b) {
-        return a->design.tab_index < b->design.tab_index;
-    });
-    std::vector<Gtk::Widget*> chain;
-    for (auto* c : tab_order) {
-        c->widget->set_can_focus(true);
-        chain.push_back(c->widget);
-    }
-    for (auto& c : controls)
-        if (c->widget && c->design.tab_index < 0) c->widget->set_can_focus(false);
-    surface->set_focus_chain(chain);
-    if (!chain.empty()) window->set_focus(*chain.front());
 
     int menu_height = 0;
     if (!design.menus.empty()) {
@@ -334,6 +319,38 @@ void Form::Impl::build() {
     });
     for (auto& c : controls)
         if (c->hosted) c->hosted->set_owner(window->gobj());
+}
+
+// Places a control's widget on the surface and makes it a tab stop in the design's order.
+void Form::Impl::attach(ControlEntry& entry) {
+    surface->place(*entry.widget, to_pixels(entry.design));
+    entry.widget->set_visible(entry.shown);
+    entry.widget->set_can_focus(entry.design.tab_index >= 0);
+    update_focus_chain();
+}
+
+// The design's tab order, over the controls whose widgets exist by now.
+void Form::Impl::update_focus_chain() {
+    std::vector<ControlEntry*> tab_order;
+    for (auto& c : controls)
+        if (c->design.tab_index >= 0 && c->widget) tab_order.push_back(c.get());
+    std::stable_sort(tab_order.begin(), tab_order.end(), [](auto* a, auto* b) {
+        return a->design.tab_index < b->design.tab_index;
+    });
+    std::vector<Gtk::Widget*> chain;
+    for (auto* c : tab_order) chain.push_back(c->widget);
+    surface->set_focus_chain(chain);
+}
+
+// Only once the window shows: focus given before records the widget but not the containers
+// leading to it, and the first Tab would then start the walk over on that same widget.
+void Form::Impl::focus_first() {
+    const ControlEntry* first = nullptr;
+    for (auto& c : controls) {
+        if (!c->widget || c->design.tab_index < 0) continue;
+        if (!first || c->design.tab_index < first->design.tab_index) first = c.get();
+    }
+    if (first) first->widget->grab_focus();
 }
 
 void Form::Impl::route_pointer(bool press, guint state, int button, double x, double y) {
@@ -377,6 +394,7 @@ void Form::show() {
     ensure_loaded();
     impl_->window->show();
     impl_->window->present();
+    if (!impl_->shown_once) impl_->focus_first();
     impl_->shown_once = true;
 }
 
