@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common_dialog.h"
+#include "input_dispatch.h"
 #include "pictures.h"
 #include "runtime.h"
 #include "toolkit/form.h"
@@ -54,6 +55,7 @@ void initialize(int& argc, char**& argv, const std::string& name) {
     // the user's language; the program's own texts are not translated, and no number of ours is
     // read or written through the locale.
     s.main = std::make_unique<Gtk::Main>(argc, argv, true);
+    follow_input_dispatch();
     // The file dialogs only yield a name: GTK is not to keep a recently-used list of them on disk.
     Gtk::Settings::get_default()->property_gtk_recent_files_enabled() = false;
     auto css = Gtk::CssProvider::create();

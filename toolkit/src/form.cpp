@@ -6,6 +6,7 @@
 
 #include "conversions.h"
 #include "hosted_component.h"
+#include "input_dispatch.h"
 #include "pictures.h"
 #include "runtime.h"
 #include "test_hooks.h"
@@ -115,7 +116,8 @@ struct ControlEntry final : Control {
     }
 };
 
-struct Form::Impl {
+// Trackable: a procedure waiting for the main loop goes with its form.
+struct Form::Impl : sigc::trackable {
     explicit Impl(Form& f, FormDesign d) : form(f), design(std::move(d)) {}
 
     Form& form;
@@ -206,6 +208,20 @@ void Form::Impl::run_procedure(const std::string& name, Event event, const Point
     auto it = procedures.find({name, event});
     if (it == procedures.end()) return;
     const std::string procedure = (name.empty() ? std::string("Form") : name) + "_" + event_name(event);
+    if (outside_input_dispatch()) {
+        // Reached through a call from outside, such as an assistive technology's action: a dialog
+        // opened inside that call would wait on the very connection the call came by, and the
+        // program would freeze. The main loop runs it as soon as the call has returned.
+        Glib::signal_idle().connect_once(sigc::track_obj(
+                                             [this, procedure, key = it->first, args] {
+                                                 auto again = procedures.find(key);
+                                                 if (again == procedures.end()) return;
+                                                 dispatch_event(procedure, [&] { again->second(args); });
+                                             },
+                                             *this),
+                                         Glib::PRIORITY_HIGH);
+        return;
+    }
     dispatch_event(procedure, [&] { it->second(args); });
 }
 
