@@ -145,6 +145,7 @@ struct Form::Impl : sigc::trackable {
     Gtk::Widget* build_control(ControlEntry& entry);
     void attach(ControlEntry& entry);
     void update_focus_chain();
+    bool tab_already_taken(const GdkEventKey* key) const;
     void focus_first();
     void build_menus(Gtk::Box& box);
     void route_pointer(bool press, guint state, int button, double x, double y);
@@ -328,6 +329,11 @@ void Form::Impl::build() {
         const int button = e->button == 1 ? 1 : e->button == 3 ? 2 : e->button == 2 ? 4 : 0;
         route_pointer(true, e->state, button, x, y);
     };
+    const bool web_view = std::any_of(controls.begin(), controls.end(),
+                                      [](auto& c) { return c->design.kind == ControlKind::WebView; });
+    if (web_view)
+        window->signal_key_press_event().connect([this](GdkEventKey* key) { return tab_already_taken(key); },
+                                                 false);
     window->signal_delete_event().connect([this](GdkEventAny*) {
         window->hide();
         window_closed(form);
@@ -367,6 +373,19 @@ void Form::Impl::focus_first() {
         if (!first || c->design.tab_index < first->design.tab_index) first = c.get();
     }
     if (first) first->widget->grab_focus();
+}
+
+// The web engine hands a key its page left unused back to the window, after the page has seen
+// it. For Tab, the page has by then passed the focus on to the window's next control itself: the
+// same Tab must not move it once more.
+bool Form::Impl::tab_already_taken(const GdkEventKey* key) const {
+    if (key->keyval != GDK_KEY_Tab && key->keyval != GDK_KEY_KP_Tab && key->keyval != GDK_KEY_ISO_Left_Tab)
+        return false;
+    if (!outside_input_dispatch()) return false;  // the user's own key, straight from the window system
+    const Gtk::Widget* focus = window->get_focus();
+    for (auto& c : controls)
+        if (c->design.kind == ControlKind::WebView && c->widget && c->widget == focus) return false;
+    return true;
 }
 
 void Form::Impl::route_pointer(bool press, guint state, int button, double x, double y) {
