@@ -5,6 +5,7 @@
 int main(int argc, char** argv) {
     toolkit::run(argc, argv,
                  {.name = "lumarin",
+                  .display_name = "Lumarin",
                   .startup_form = []() -> toolkit::Form& { return lumarin::Form2::instance(); },
                   .web_view_home_page = lumarin::WebViewHomePage});
 }

@@ -19,6 +19,7 @@ namespace {
 
 struct State {
     std::string program_name = "lumarin";
+    std::string display_name = "Lumarin";
     std::string web_view_home_page = "about:blank";
     std::unique_ptr<Gtk::Main> main;
     std::vector<Form*> forms;
@@ -65,6 +66,8 @@ void initialize(int& argc, char**& argv, const std::string& name) {
 }
 
 const std::string& program_name() { return state().program_name; }
+const std::string& display_name() { return state().display_name; }
+void set_display_name(const std::string& name) { state().display_name = name; }
 const std::string& web_view_home_page() { return state().web_view_home_page; }
 void set_web_view_home_page(const std::string& address) { state().web_view_home_page = address; }
 
@@ -150,6 +153,7 @@ void run(int argc, char** argv, const ProgramDescription& program) {
     }
     initialize(argc, argv, program.name);
     set_web_view_home_page(program.web_view_home_page);
+    if (!program.display_name.empty()) set_display_name(program.display_name);
     dispatch_event("Startup", [&] { program.startup_form().show(); });
     if (!any_form_visible()) end_program();
     if (auto* window = active_window()) prepare_web_engine_after_first_frame(*window);

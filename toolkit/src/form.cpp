@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 
+#include "accessibility.h"
 #include "conversions.h"
 #include "hosted_component.h"
 #include "input_dispatch.h"
@@ -343,11 +344,12 @@ void Form::Impl::build() {
         if (c->hosted) c->hosted->set_owner(window->gobj());
 }
 
-// Places a control's widget on the surface and makes it a tab stop in the design's order.
+// Places a control's widget on the surface and makes it a tab stop and a named accessible.
 void Form::Impl::attach(ControlEntry& entry) {
     surface->place(*entry.widget, to_pixels(entry.design));
     entry.widget->set_visible(entry.shown);
     entry.widget->set_can_focus(entry.design.tab_index >= 0);
+    describe_control(*entry.widget, entry.design, design);
     update_focus_chain();
 }
 

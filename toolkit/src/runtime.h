@@ -18,6 +18,9 @@ class Form;
 void initialize(int& argc, char**& argv, const std::string& program_name);
 
 const std::string& program_name();
+// The program's name as people read it.
+const std::string& display_name();
+void set_display_name(const std::string& name);
 const std::string& web_view_home_page();
 void set_web_view_home_page(const std::string& address);
 

@@ -26,10 +26,14 @@ bool PictureButton::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 SurfaceLabel::SurfaceLabel(std::string text, Pango::FontDescription font)
     : Glib::ObjectBase("LumarinSurfaceLabel"), text_(std::move(text)), font_(std::move(font)) {
     set_has_window(false);
+    AtkObject* accessible = gtk_widget_get_accessible(Gtk::Widget::gobj());
+    atk_object_set_role(accessible, ATK_ROLE_LABEL);
+    atk_object_set_name(accessible, text_.c_str());
 }
 
 void SurfaceLabel::set_text(std::string text) {
     text_ = std::move(text);
+    atk_object_set_name(gtk_widget_get_accessible(Gtk::Widget::gobj()), text_.c_str());
     queue_draw();
 }
 

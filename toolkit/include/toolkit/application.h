@@ -9,6 +9,7 @@ class Form;
 
 struct ProgramDescription {
     std::string name;                     // program name, for messages and the window class
+    std::string display_name;             // the name people read, where the program names itself
     std::function<Form&()> startup_form;  // the window that opens first
     std::string web_view_home_page;       // the web view component's own home page
 };
