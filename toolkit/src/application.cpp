@@ -33,6 +33,7 @@ State& state() {
 
 const char* kStyle = R"css(
 button.picture { padding: 0; min-width: 0; min-height: 0; }
+button.picture:focus { outline-style: none; }
 )css";
 
 // The accessibility bus is found through its own address or through the session bus; with

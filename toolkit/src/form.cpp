@@ -147,6 +147,7 @@ struct Form::Impl : sigc::trackable {
     void attach(ControlEntry& entry);
     void update_focus_chain();
     bool tab_already_taken(const GdkEventKey* key) const;
+    Gdk::Rectangle uncovered_area(const ControlEntry& entry) const;
     void focus_first();
     void build_menus(Gtk::Box& box);
     void route_pointer(bool press, guint state, int button, double x, double y);
@@ -348,9 +349,32 @@ void Form::Impl::build() {
 void Form::Impl::attach(ControlEntry& entry) {
     surface->place(*entry.widget, to_pixels(entry.design));
     entry.widget->set_visible(entry.shown);
+    if (auto* button = dynamic_cast<PictureButton*>(entry.widget))
+        button->set_uncovered(uncovered_area(entry));
     entry.widget->set_can_focus(entry.design.tab_index >= 0);
     describe_control(*entry.widget, entry.design, design);
     update_focus_chain();
+}
+
+// The part of a control that the controls in front of it leave in sight, in the control's own
+// pixels: each one in front that reaches across the whole control cuts off the side it covers.
+Gdk::Rectangle Form::Impl::uncovered_area(const ControlEntry& entry) const {
+    const auto& d = entry.design;
+    int left = d.left, top = d.top, right = d.left + d.width, bottom = d.top + d.height;
+    for (const auto& c : controls) {
+        if (c.get() == &entry) break;  // the rest lie behind it
+        const auto& f = c->design;
+        if (f.width <= 0 || f.height <= 0) continue;
+        const int f_right = f.left + f.width, f_bottom = f.top + f.height;
+        const bool across = f.left <= left && f_right >= right;
+        const bool down = f.top <= top && f_bottom >= bottom;
+        if (across && f.top > top && f.top < bottom && f_bottom >= bottom) bottom = f.top;
+        if (across && f_bottom > top && f_bottom < bottom && f.top <= top) top = f_bottom;
+        if (down && f.left > left && f.left < right && f_right >= right) right = f.left;
+        if (down && f_right > left && f_right < right && f.left <= left) left = f_right;
+    }
+    return Gdk::Rectangle(twips_to_pixels(left - d.left), twips_to_pixels(top - d.top),
+                          twips_to_pixels(right - left), twips_to_pixels(bottom - top));
 }
 
 // The design's tab order, over the controls whose widgets exist by now.

@@ -1,5 +1,7 @@
 #include "widgets.h"
 
+#include <cmath>
+
 #include "conversions.h"
 
 namespace toolkit {
@@ -8,19 +10,62 @@ PictureButton::PictureButton(Glib::RefPtr<Gdk::Pixbuf> picture) : picture_(std::
     get_style_context()->add_class("picture");
 }
 
+void PictureButton::set_uncovered(const Gdk::Rectangle& area) {
+    uncovered_ = area;
+    queue_draw();
+}
+
 bool PictureButton::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     Gtk::Button::on_draw(cr);
-    if (!picture_) return true;
     const int width = get_allocated_width();
     const int height = get_allocated_height();
-    cr->save();
-    cr->rectangle(1, 1, width - 2, height - 2);
-    cr->clip();
-    Gdk::Cairo::set_source_pixbuf(cr, picture_, (width - picture_->get_width()) / 2,
-                                  (height - picture_->get_height()) / 2);
-    cr->paint();
-    cr->restore();
+    if (picture_) {
+        cr->save();
+        cr->rectangle(1, 1, width - 2, height - 2);
+        cr->clip();
+        Gdk::Cairo::set_source_pixbuf(cr, picture_, (width - picture_->get_width()) / 2,
+                                      (height - picture_->get_height()) / 2);
+        cr->paint();
+        cr->restore();
+    }
+    // As GTK shows focus: once the keyboard is in use in the window.
+    if (has_visible_focus()) draw_focus_ring(cr);
     return true;
+}
+
+namespace {
+
+double luminance(const Gdk::RGBA& c) {
+    const auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.get_red()) + 0.7152 * linear(c.get_green()) + 0.0722 * linear(c.get_blue());
+}
+
+}  // namespace
+
+void PictureButton::draw_focus_ring(const Cairo::RefPtr<Cairo::Context>& cr) {
+    Gdk::Rectangle area = uncovered_;
+    if (area.has_zero_area()) area = Gdk::Rectangle(0, 0, get_allocated_width(), get_allocated_height());
+    if (area.get_width() < 10 || area.get_height() < 10) return;
+    Gdk::RGBA accent;
+    if (!get_style_context()->lookup_color("theme_selected_bg_color", accent)) accent.set("#3584e4");
+    accent.set_alpha(1.0);
+    // Two tones, so that the ring stands out from any picture: the accent outside and, within
+    // it, a line of whichever of black and white lies farther from the accent.
+    Gdk::RGBA halo;
+    halo.set(luminance(accent) > 0.18 ? "#000000" : "#ffffff");
+    cr->save();
+    const double x = area.get_x(), y = area.get_y(), w = area.get_width(), h = area.get_height();
+    cr->set_line_width(2);
+    Gdk::Cairo::set_source_rgba(cr, accent);
+    cr->rectangle(x + 2, y + 2, w - 4, h - 4);  // pixels 1 and 2 from the edge
+    cr->stroke();
+    cr->set_line_width(1);
+    Gdk::Cairo::set_source_rgba(cr, halo);
+    cr->rectangle(x + 3.5, y + 3.5, w - 7, h - 7);  // pixel 3
+    cr->stroke();
+    cr->restore();
 }
 
 SurfaceLabel::SurfaceLabel(std::string text, Pango::FontDescription font)

@@ -10,16 +10,22 @@
 
 namespace toolkit {
 
-// A button that shows a picture, centred and clipped, and no text.
+// A button that shows a picture, centred and clipped, and no text. Its focus ring is drawn over
+// the picture, within the part of the button that the controls in front of it leave in sight.
 class PictureButton : public Gtk::Button {
 public:
     explicit PictureButton(Glib::RefPtr<Gdk::Pixbuf> picture);
+    // In the button's own pixels; empty: the whole button.
+    void set_uncovered(const Gdk::Rectangle& area);
 
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
 private:
+    void draw_focus_ring(const Cairo::RefPtr<Cairo::Context>& cr);
+
     Glib::RefPtr<Gdk::Pixbuf> picture_;
+    Gdk::Rectangle uncovered_;
 };
 
 // One centred line of text drawn straight onto the window surface: no window, no background.
