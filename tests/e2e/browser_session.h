@@ -34,11 +34,19 @@ public:
     }
 
     // Starts the program and moves onto the splash picture; false if the browser window does not
-    // come up maximized.
-    bool start() {
-        program_.emplace(std::vector<std::string>{LUMARIN_E2E_PROGRAM}, std::vector<std::string>{"DISPLAY=" + x_.display()});
-        const auto splash = x_.wait_window("^Go to Lumarin", 20s);
-        if (!splash) return false;
+    // come up maximized. `environment` adds to or replaces the program's environment.
+    bool start(const std::vector<std::string>& environment = {}) { return launch(environment) && hand_off(); }
+
+    // Starts the program; false if its splash window does not come up.
+    bool launch(const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> env{"DISPLAY=" + x_.display()};
+        env.insert(env.end(), environment.begin(), environment.end());
+        program_.emplace(std::vector<std::string>{LUMARIN_E2E_PROGRAM}, env);
+        return x_.wait_window("^Go to Lumarin", 20s).has_value();
+    }
+
+    // Moves onto the splash picture; false if the browser window does not come up maximized.
+    bool hand_off() {
         // The splash picture's middle; its client area sits at (249, 143).
         x_.glide_to(249 + 300, 143 + 300);
         const auto browser = x_.wait_window("^Tavrin Ondrel$", 20s);
