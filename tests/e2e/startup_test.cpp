@@ -57,6 +57,24 @@ TEST(StartUp, SplashThenHandOffToTheBrowserWindowWithOneStartPageRequest) {
     EXPECT_TRUE(program.running());
 }
 
+// Where no display can be opened, the program says which in one line and ends with status 1.
+TEST(StartUp, WithoutADisplayOneLineSaysWhyAndTheStatusIsOne) {
+    const struct {
+        const char* environment;
+        std::string said;
+    } cases[] = {
+        {"-u DISPLAY -u WAYLAND_DISPLAY", "lumarin: no display: DISPLAY is not set"},
+        {"-u WAYLAND_DISPLAY DISPLAY=", "lumarin: no display: DISPLAY is not set"},
+        {"-u WAYLAND_DISPLAY DISPLAY=:65001", "lumarin: cannot open display ':65001'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        EXPECT_EQ(testing_support::command_output(std::string("env ") + c.environment +
+                                                  " " LUMARIN_E2E_PROGRAM " 2>&1; echo \"status $?\""),
+                  c.said + "\nstatus 1\n");
+    }
+}
+
 }  // namespace
 
 namespace {

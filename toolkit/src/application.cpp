@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 
 #include "common_dialog.h"
@@ -45,6 +46,13 @@ bool accessibility_bus_reachable() {
     return g_file_test(user_bus.c_str(), G_FILE_TEST_EXISTS);
 }
 
+// Why no display could be opened, in one line; GTK's own warning names none when DISPLAY is unset.
+std::string no_display_reason() {
+    for (const char* name : {gdk_get_display_arg_name(), g_getenv("DISPLAY"), g_getenv("WAYLAND_DISPLAY")})
+        if (name && *name) return std::string("cannot open display '") + name + "'";
+    return "no display: DISPLAY is not set";
+}
+
 }  // namespace
 
 void initialize(int& argc, char**& argv, const std::string& name) {
@@ -56,7 +64,11 @@ void initialize(int& argc, char**& argv, const std::string& name) {
     // GTK sets the user's locale, so that its own words (the dialogs' buttons and labels) come in
     // the user's language; the program's own texts are not translated, and no number of ours is
     // read or written through the locale.
-    s.main = std::make_unique<Gtk::Main>(argc, argv, true);
+    if (!gtk_init_check(&argc, &argv)) {
+        std::cerr << name << ": " << no_display_reason() << std::endl;
+        std::exit(1);
+    }
+    s.main = std::make_unique<Gtk::Main>(argc, argv, true);  // GTK is up: gtkmm only wraps it
     follow_input_dispatch();
     // The file dialogs only yield a name: GTK is not to keep a recently-used list of them on disk.
     Gtk::Settings::get_default()->property_gtk_recent_files_enabled() = false;
