@@ -1,5 +1,8 @@
 #include "toolkit/application.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +49,30 @@ bool accessibility_bus_reachable() {
     return g_file_test(user_bus.c_str(), G_FILE_TEST_EXISTS);
 }
 
+// As GLib looks for the session bus: its address given, or the user's bus socket.
+bool session_bus_reachable() {
+    if (const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
+    const std::string user_bus = std::string(g_get_user_runtime_dir()) + "/bus";
+    struct stat bus;
+    return ::stat(user_bus.c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode) && bus.st_uid == ::geteuid();
+}
+
+// What GLib, GTK and the engine's processes read from the environment; once, before any thread.
+void prepare_environment() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    if (!accessibility_bus_reachable()) g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    // With no session bus, GLib would start one on the X display (dbus-launch) for the first
+    // D-Bus call, and an accessibility bus and dconf-service with it, all outliving the program.
+    // An address that no library can connect to stops that; settings that only the bus could
+    // store stay in memory.
+    if (!session_bus_reachable()) {
+        g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", TRUE);
+        g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
+    }
+}
+
 // Why no display could be opened, in one line; GTK's own warning names none when DISPLAY is unset.
 std::string no_display_reason() {
     for (const char* name : {gdk_get_display_arg_name(), g_getenv("DISPLAY"), g_getenv("WAYLAND_DISPLAY")})
@@ -60,7 +87,7 @@ void initialize(int& argc, char**& argv, const std::string& name) {
     if (s.main) return;
     s.program_name = name;
     g_set_prgname(name.c_str());
-    if (!accessibility_bus_reachable()) g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    prepare_environment();
     // GTK sets the user's locale, so that its own words (the dialogs' buttons and labels) come in
     // the user's language; the program's own texts are not translated, and no number of ours is
     // read or written through the locale.
@@ -159,6 +186,7 @@ void prepare_web_engine_after_first_frame(Gtk::Window& window) {
 }  // namespace
 
 void run(int argc, char** argv, const ProgramDescription& program) {
+    prepare_environment();  // before the pictures' threads
     try {
         prefetch_pictures(program.startup_form().design());
     } catch (const std::exception&) {
