@@ -34,14 +34,19 @@ public:
     }
 
     // Starts the program and moves onto the splash picture; false if the browser window does not
-    // come up maximized. `environment` adds to or replaces the program's environment.
-    bool start(const std::vector<std::string>& environment = {}) { return launch(environment) && hand_off(); }
+    // come up maximized. `environment` adds to or replaces the program's environment; with a
+    // path, the program's standard error goes into that file.
+    bool start(const std::vector<std::string>& environment = {}, const std::string& stderr_path = "") {
+        return launch(environment, stderr_path) && hand_off();
+    }
 
     // Starts the program; false if its splash window does not come up.
-    bool launch(const std::vector<std::string>& environment = {}) {
+    bool launch(const std::vector<std::string>& environment = {}, const std::string& stderr_path = "") {
         std::vector<std::string> env{"DISPLAY=" + x_.display()};
         env.insert(env.end(), environment.begin(), environment.end());
-        program_.emplace(std::vector<std::string>{LUMARIN_E2E_PROGRAM}, env);
+        std::vector<std::string> argv{LUMARIN_E2E_PROGRAM};
+        if (!stderr_path.empty()) argv = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", LUMARIN_E2E_PROGRAM, stderr_path};
+        program_.emplace(argv, env);
         return x_.wait_window("^Go to Lumarin", 20s).has_value();
     }
 

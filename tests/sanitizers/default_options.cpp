@@ -1,5 +1,5 @@
-// Sanitizer settings built into the test programs of a sanitizer build, so that they hold however
-// the tests are started (scripts/test, ctest, or by hand).
+// Sanitizer settings built into the programs and test programs of a sanitizer build, so that they
+// hold however these are started (scripts/test, ctest, or by hand).
 
 extern "C" {
 
@@ -9,7 +9,8 @@ const char* __asan_default_options() {
            "check_initialization_order=1:strict_init_order=1";
 }
 
-const char* __lsan_default_options() { return "suppressions=" LUMARIN_LSAN_SUPPRESSIONS; }
+// The list of suppressed leaks is not printed at the end: a program ending at once says nothing.
+const char* __lsan_default_options() { return "suppressions=" LUMARIN_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 }

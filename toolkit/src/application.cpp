@@ -9,6 +9,17 @@
 #include <iostream>
 #include <map>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMARIN_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMARIN_LEAK_CHECK 1
+#endif
+#endif
+#ifdef LUMARIN_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "common_dialog.h"
 #include "input_dispatch.h"
 #include "pictures.h"
@@ -206,6 +217,11 @@ void end_program() {
     // At once: no window closes first, no procedure runs. The engine's child processes end on
     // their own when their connection to this process goes.
     std::fflush(nullptr);
+#ifdef LUMARIN_LEAK_CHECK
+    // _Exit skips the sanitizer's check at exit: ask for it here, while all the program holds is
+    // still reachable.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(0);
 }
 
