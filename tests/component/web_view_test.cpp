@@ -44,9 +44,9 @@ int closed_port() {
     return ntohs(addr.sin_port);
 }
 
-// The engine's web content processes started by this test program: descendants of it, by their
-// host pids (the sandbox gives them other pids inside).
-std::vector<pid_t> web_processes() {
+// The engine's processes of a kind started by this test program: descendants of it, by their
+// host pids (the sandbox gives them other pids inside). Names as the kernel keeps them, 15 bytes.
+std::vector<pid_t> engine_processes(const std::string& kind) {
     std::map<pid_t, pid_t> parent;
     std::map<pid_t, std::string> name;
     if (DIR* proc = ::opendir("/proc")) {
@@ -65,7 +65,7 @@ std::vector<pid_t> web_processes() {
     }
     std::vector<pid_t> found;
     for (const auto& [pid, comm] : name) {
-        if (comm.rfind("WebKitWebProces", 0) != 0) continue;
+        if (comm.rfind(kind, 0) != 0) continue;
         for (pid_t p = parent[pid]; p > 1; p = parent.count(p) ? parent[p] : 0)
             if (p == ::getpid()) {
                 found.push_back(pid);
@@ -74,6 +74,7 @@ std::vector<pid_t> web_processes() {
     }
     return found;
 }
+std::vector<pid_t> web_processes() { return engine_processes("WebKitWebProces"); }
 
 class WebView : public ::testing::Test {
 protected:
@@ -382,6 +383,30 @@ TEST_F(WebView, KilledWebProcessShowsANoticeAndTheNextNavigationWorks) {
     call(ids::Refresh2);
     EXPECT_TRUE(shows("after"));
     EXPECT_GT(server.count("/after"), before);
+}
+
+TEST_F(WebView, NetworkProcessEndingMidLoadShowsANoticeAndTheNextNavigationWorks) {
+    HttpServer::Response slow = page("slow");
+    slow.delay = 10s;
+    server.route("/slow", slow);
+    call(ids::Navigate, {server.address() + "/a"});
+    ASSERT_TRUE(shows("a"));
+    call(ids::Navigate, {server.address() + "/slow"});
+    ASSERT_TRUE(pump_until([&] { return server.count("/slow") == 1; }, 20s));
+    const auto victims = engine_processes("WebKitNetworkP");
+    ASSERT_EQ(victims.size(), 1u) << "one network process";
+    ::kill(victims.front(), SIGKILL);
+
+    EXPECT_TRUE(pump_until([&] { return !loading() && title() == "Page not loaded"; }, 20s)) << title();
+    const std::string notice = page_text();
+    EXPECT_NE(notice.find("This page did not finish loading"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Load " + server.url("/slow") + " again"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("internal error"), std::string::npos) << notice;
+    EXPECT_EQ(uri(), server.url("/slow"));
+    EXPECT_TRUE(failures.empty()) << failures.front().message;
+
+    call(ids::Navigate, {server.address() + "/after"});
+    EXPECT_TRUE(shows("after"));
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     view_ = new_view();
     g_object_ref_sink(view_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
     // On the GPU path the engine does not paint back what a redraw of a control behind the view
@@ -172,18 +173,30 @@ void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcess
                                            gpointer) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const char* uri = webkit_web_view_get_uri(view);
-    const std::string address = uri ? uri : "";
-    const std::string cause = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
-                                  ? "used too much memory"
-                                  : "stopped unexpectedly";
-    std::string html =
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Page stopped</title>"
-        "<style>body{font-family:sans-serif;margin:3em;color:#333}</style></head><body>"
-        "<h1>This page " + cause + "</h1><p>The process that showed it has ended.</p>";
+    const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+    show_notice(view, "Page stopped", memory ? "This page used too much memory" : "This page stopped unexpectedly",
+                "The process that showed it has ended.", uri ? uri : "");
+}
+
+gboolean WebBrowser::on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* uri, GError* error,
+                                    gpointer) {
+    // The engine's "internal error": what a load gets when the network process ends under it.
+    static const GQuark engine_internal = g_quark_from_static_string("WebKitErrorDomain");
+    if (error->domain != engine_internal || error->code != 300) return FALSE;  // the engine's own page
+    show_notice(view, "Page not loaded", "This page did not finish loading",
+                "The process that fetches pages from the network ended while it loaded this one.", uri ? uri : "");
+    return TRUE;
+}
+
+void WebBrowser::show_notice(WebKitWebView* view, const std::string& title, const std::string& heading,
+                             const std::string& text, const std::string& address) {
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                       "</title><style>body{font-family:sans-serif;margin:3em;color:#333;background:#eeeeec}"
+                       "</style></head><body><h1>" + heading + "</h1><p>" + text + "</p>";
     if (!address.empty())
         html += "<p><a href=\"" + escape_html(address) + "\">Load " + escape_html(address) + " again</a></p>";
     html += "</body></html>";
-    // In place of the page that stopped, so that a reload loads that page again.
+    // In place of the page, so that a reload loads that page again.
     webkit_web_view_load_alternate_html(view, html.c_str(), address.empty() ? "about:blank" : address.c_str(),
                                         nullptr);
 }

@@ -28,6 +28,11 @@ private:
     static void on_destroy(GtkWidget* view, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
+    static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, const char* uri, GError* error,
+                                   gpointer self);
+    // A page of ours in place of the one at address, with a link to load that again.
+    static void show_notice(WebKitWebView* view, const std::string& title, const std::string& heading,
+                            const std::string& text, const std::string& address);
 
     std::string home_page_;
     WebKitWebView* view_ = nullptr;  // ours until the view is destroyed; null once it is gone
