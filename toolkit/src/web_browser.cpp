@@ -9,6 +9,7 @@
 #include "address.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
+#include "web_memory.h"
 
 namespace toolkit {
 namespace {
@@ -47,9 +48,14 @@ WebKitSettings* view_settings() {
 WebKitWebView* spare_view = nullptr;
 bool view_made = false;  // a spare is of use only before the first view
 
+WebKitWebView* view_in_our_context() {
+    return WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(), "settings", view_settings(), nullptr));
+}
+
 WebKitWebView* new_view() {
     view_made = true;
-    if (!spare_view) return WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(view_settings()));
+    if (!spare_view) return view_in_our_context();
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));  // and its settings
     g_clear_object(&spare_view);  // the process stays: the new view lives in it
     return view;
@@ -62,15 +68,28 @@ void prewarm_web_engine() {
     if (prewarmed || view_made) return;
     prewarmed = true;
     prepare_web_engine();
-    spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_settings(view_settings())));
+    spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(view_in_our_context()));
     webkit_web_view_load_uri(spare_view, "about:blank");  // launches its process; requests nothing
+}
+
+WebKitWebContext* web_context() {
+    // Our own rather than the engine's default, which cannot be given memory limits.
+    static WebKitWebContext* context = [] {
+        auto* settings = new_memory_pressure_settings(web_memory_limits());
+        webkit_website_data_manager_set_memory_pressure_settings(settings);  // network processes
+        auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
+        webkit_memory_pressure_settings_free(settings);
+        return made;
+    }();
+    return context;
 }
 
 void prepare_web_engine() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    WebKitWebContext* context = webkit_web_context_get_default();
+    WebKitWebContext* context = web_context();
+    watch_web_process_memory();
     // The sandbox can only be switched on before the first web process starts. Where the
     // platform cannot run it, pages still load, unconfined, and the user is told once.
     if (const auto sandbox = probe_sandbox(); sandbox.usable) {
@@ -173,7 +192,8 @@ void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcess
                                            gpointer) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const char* uri = webkit_web_view_get_uri(view);
-    const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+    // The engine ends a process above its limit itself; one ended by our watch looks like a crash.
+    const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT || web_process_ended_for_memory_recently();
     show_notice(view, "Page stopped", memory ? "This page used too much memory" : "This page stopped unexpectedly",
                 "The process that showed it has ended.", uri ? uri : "");
 }

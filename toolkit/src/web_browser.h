@@ -38,7 +38,11 @@ private:
     WebKitWebView* view_ = nullptr;  // ours until the view is destroyed; null once it is gone
 };
 
-// Prepares the engine once, before the first view: the sandbox, the cache model.
+// The engine's context of every view of ours: its sandbox, data, cache model and memory limits.
+// Nothing may use the engine's default context, which has none of these.
+WebKitWebContext* web_context();
+
+// Prepares the engine once, before the first view: the sandbox, the cache model, the memory watch.
 void prepare_web_engine();
 
 // Prepares the engine and starts a web process ahead of the first view, which then uses it.

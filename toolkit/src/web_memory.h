@@ -1,0 +1,37 @@
+#pragma once
+
+// How much memory a web process may take before it is ended, so that no page can run the machine
+// out of memory. The engine measures each web process on that process's own main loop and ends
+// one above its limit, after trying to shrink it; a page that allocates without ever yielding is
+// never measured there, so the component also watches the processes' resident size from this
+// side and ends one that passes a ceiling above the engine's limit.
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+
+namespace toolkit {
+
+struct WebMemoryLimits {
+    std::uint64_t limit_mib = 0;    // the engine's limit per process
+    std::uint64_t ceiling_mib = 0;  // resident size at which the component ends a process itself
+    double poll_seconds = 10;       // how often the engine measures a process
+};
+
+// Scaled to the machine's memory: 40 % of it, at least 512 MiB and at most 4 GiB.
+WebMemoryLimits web_memory_limits_for(std::uint64_t physical_bytes);
+
+// This machine's, unless set (tests set small ones, before the engine is prepared).
+const WebMemoryLimits& web_memory_limits();
+void set_web_memory_limits(const WebMemoryLimits& limits);
+
+// The engine's settings for the limits; the caller frees them.
+WebKitMemoryPressureSettings* new_memory_pressure_settings(const WebMemoryLimits& limits);
+
+// Starts watching this process's web processes (once).
+void watch_web_process_memory();
+
+// Whether the watch ended a web process a moment ago: the engine then reports a crash.
+bool web_process_ended_for_memory_recently();
+
+}  // namespace toolkit
