@@ -1,17 +1,15 @@
 // The web view component on the real engine, against a loopback server.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <map>
 #include <memory>
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "processes.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/error.h"
 #include "web_browser.h"
@@ -44,37 +42,7 @@ int closed_port() {
     return ntohs(addr.sin_port);
 }
 
-// The engine's processes of a kind started by this test program: descendants of it, by their
-// host pids (the sandbox gives them other pids inside). Names as the kernel keeps them, 15 bytes.
-std::vector<pid_t> engine_processes(const std::string& kind) {
-    std::map<pid_t, pid_t> parent;
-    std::map<pid_t, std::string> name;
-    if (DIR* proc = ::opendir("/proc")) {
-        while (const dirent* e = ::readdir(proc)) {
-            const pid_t pid = std::atoi(e->d_name);
-            if (pid <= 0) continue;
-            std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) continue;
-            const auto open = line.find('('), close = line.rfind(')');
-            if (open == std::string::npos || close == std::string::npos) continue;
-            name[pid] = line.substr(open + 1, close - open - 1);
-            parent[pid] = std::atoi(line.c_str() + close + 4);  // ") S ppid"
-        }
-        ::closedir(proc);
-    }
-    std::vector<pid_t> found;
-    for (const auto& [pid, comm] : name) {
-        if (comm.rfind(kind, 0) != 0) continue;
-        for (pid_t p = parent[pid]; p > 1; p = parent.count(p) ? parent[p] : 0)
-            if (p == ::getpid()) {
-                found.push_back(pid);
-                break;
-            }
-    }
-    return found;
-}
-std::vector<pid_t> web_processes() { return engine_processes("WebKitWebProces"); }
+std::vector<pid_t> web_processes() { return testing_support::web_processes(::getpid()); }
 
 class WebView : public ::testing::Test {
 protected:
@@ -393,7 +361,7 @@ TEST_F(WebView, NetworkProcessEndingMidLoadShowsANoticeAndTheNextNavigationWorks
     ASSERT_TRUE(shows("a"));
     call(ids::Navigate, {server.address() + "/slow"});
     ASSERT_TRUE(pump_until([&] { return server.count("/slow") == 1; }, 20s));
-    const auto victims = engine_processes("WebKitNetworkP");
+    const auto victims = testing_support::engine_processes(::getpid(), "WebKitNetworkProcess");
     ASSERT_EQ(victims.size(), 1u) << "one network process";
     ::kill(victims.front(), SIGKILL);
 

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <dirent.h>
-#include <fstream>
-#include <map>
-
 #include "browser_session.h"
+#include "processes.h"
 
 namespace {
 
@@ -25,36 +22,6 @@ HttpServer::Response coloured(const std::string& colour) {
     r.body = "<!DOCTYPE html><html><head><title>target</title></head><body style=\"background:" + colour +
              "\">target</body></html>";
     return r;
-}
-
-// Processes below root whose kernel name (15 bytes) starts with kind.
-std::vector<pid_t> below(pid_t root, const std::string& kind) {
-    std::map<pid_t, pid_t> parent;
-    std::map<pid_t, std::string> name;
-    if (DIR* proc = ::opendir("/proc")) {
-        while (const dirent* e = ::readdir(proc)) {
-            const pid_t pid = std::atoi(e->d_name);
-            if (pid <= 0) continue;
-            std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
-            std::string line;
-            if (!std::getline(stat, line)) continue;
-            const auto open = line.find('('), close = line.rfind(')');
-            if (open == std::string::npos || close == std::string::npos) continue;
-            name[pid] = line.substr(open + 1, close - open - 1);
-            parent[pid] = std::atoi(line.c_str() + close + 4);  // ") S ppid"
-        }
-        ::closedir(proc);
-    }
-    std::vector<pid_t> found;
-    for (const auto& [pid, comm] : name) {
-        if (comm.rfind(kind, 0) != 0) continue;
-        for (pid_t p = parent[pid]; p > 1; p = parent.count(p) ? parent[p] : 0)
-            if (p == root) {
-                found.push_back(pid);
-                break;
-            }
-    }
-    return found;
 }
 
 // One run of the real program, handed off to its browser window.
@@ -84,9 +51,9 @@ public:
         session.x().sh("xdotool mousemove " + std::to_string(button.x) + " " + std::to_string(button.y) + " click 1");
     }
 
-    // Kills every engine process of the kind under the program; false if there was none.
-    bool kill_all(const std::string& kind) {
-        const auto victims = below(session.program().pid(), kind);
+    // Kills every engine process of that program under ours; false if there was none.
+    bool kill_all(const std::string& program) {
+        const auto victims = testing_support::engine_processes(session.program().pid(), program);
         for (pid_t pid : victims) ::kill(pid, SIGKILL);
         return !victims.empty();
     }
@@ -104,11 +71,11 @@ TEST(EngineFaults, TheProgramStaysUpAndTheNextGoShowsThePageAskedFor) {
         int times;
         bool notice;  // a page was lost: the component's notice stands in for it
     } faults[] = {
-        {"network process, idle", "WebKitNetworkP", Moment::Idle, 1, false},
-        {"network process, mid-load", "WebKitNetworkP", Moment::MidLoad, 1, true},
-        {"web process, once", "WebKitWebProces", Moment::Idle, 1, true},
-        {"web process, twice", "WebKitWebProces", Moment::Idle, 2, true},
-        {"web process, with the Open dialog up", "WebKitWebProces", Moment::OpenDialogUp, 1, true},
+        {"network process, idle", "WebKitNetworkProcess", Moment::Idle, 1, false},
+        {"network process, mid-load", "WebKitNetworkProcess", Moment::MidLoad, 1, true},
+        {"web process, once", "WebKitWebProcess", Moment::Idle, 1, true},
+        {"web process, twice", "WebKitWebProcess", Moment::Idle, 2, true},
+        {"web process, with the Open dialog up", "WebKitWebProcess", Moment::OpenDialogUp, 1, true},
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.what);

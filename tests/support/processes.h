@@ -23,8 +23,9 @@ inline pid_t parent_of(pid_t pid) {
     return ppid;
 }
 
-// The engine's web content processes that descend from the process `ancestor`.
-inline std::vector<pid_t> web_processes(pid_t ancestor) {
+// The engine's processes of one program (WebKitWebProcess, WebKitNetworkProcess) that descend
+// from the process `ancestor`, by their host pids (the sandbox gives them other pids inside).
+inline std::vector<pid_t> engine_processes(pid_t ancestor, const std::string& program_name) {
     namespace fs = std::filesystem;
     std::vector<pid_t> found;
     for (const auto& e : fs::directory_iterator("/proc")) {
@@ -32,7 +33,7 @@ inline std::vector<pid_t> web_processes(pid_t ancestor) {
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const auto cmdline = read_text(e.path() / "cmdline");
         const std::string program = cmdline.substr(0, cmdline.find('\0'));
-        if (fs::path(program).filename() != "WebKitWebProcess") continue;
+        if (fs::path(program).filename() != program_name) continue;
         const pid_t pid = std::stoi(name);
         for (pid_t p = parent_of(pid); p > 1; p = parent_of(p))
             if (p == ancestor) {
@@ -42,5 +43,8 @@ inline std::vector<pid_t> web_processes(pid_t ancestor) {
     }
     return found;
 }
+
+// The engine's web content processes that descend from the process `ancestor`.
+inline std::vector<pid_t> web_processes(pid_t ancestor) { return engine_processes(ancestor, "WebKitWebProcess"); }
 
 }  // namespace testing_support
