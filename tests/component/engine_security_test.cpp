@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "gtk_pump.h"
 #include "http_server.h"
@@ -43,13 +44,50 @@ protected:
     Gtk::Window window;
 };
 
-TEST(Sandbox, ProbeSaysWhyTheHelperCannotRun) {
-    const auto missing = toolkit::probe_sandbox("/nonexistent/bwrap");
-    EXPECT_FALSE(missing.usable);
-    EXPECT_NE(missing.reason.find("missing"), std::string::npos) << missing.reason;
-    const auto failing = toolkit::probe_sandbox("/bin/false");
-    EXPECT_FALSE(failing.usable);
-    EXPECT_NE(failing.reason.find("cannot create namespaces"), std::string::npos) << failing.reason;
+TEST(Sandbox, ProbeSaysWhyTheHelperCannotRunAndEndsOneThatDoesNotAnswer) {
+    char pattern[] = "/tmp/lumarin-probe-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const fs::path dir = pattern;
+    const auto helper = [&](const std::string& name, const std::string& body) {
+        const auto path = dir / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path.string();
+    };
+    const auto pid_file = dir / "pid";
+    struct Case {
+        std::string what, helper;
+        bool usable;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing", (dir / "none").string(), false, "bubblewrap (" + (dir / "none").string() + ") is missing"},
+        {"answers", "/bin/true", true, ""},
+        {"fails silently", "/bin/false", false, "bubblewrap cannot create namespaces here"},
+        {"says why, on two lines", helper("says", "echo 'bwrap: No permissions' >&2; echo more >&2; exit 1"), false,
+         "bubblewrap cannot create namespaces here: bwrap: No permissions"},
+        {"sleeps", helper("sleeps", "echo $$ > " + pid_file.string() + "; sleep 60"), false,
+         "bubblewrap did not answer within 300 ms"},
+        {"closes its stderr and sleeps", helper("mute", "exec 2>&-; echo $$ > " + pid_file.string() + "; sleep 60"),
+         false, "bubblewrap did not answer within 300 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(pid_file);
+        const auto started = std::chrono::steady_clock::now();
+        const auto verdict = toolkit::probe_sandbox(c.helper, 300ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << "the deadline holds";
+        EXPECT_EQ(verdict.usable, c.usable);
+        EXPECT_EQ(verdict.reason, c.reason);
+        if (fs::exists(pid_file)) {
+            // The helper leads a group of its own: neither it nor the sleep it started is left.
+            const pid_t group = std::stoi(read_text(pid_file));
+            EXPECT_TRUE(testing_support::eventually([&] { return testing_support::live_members(group) == 0; }, 5s))
+                << testing_support::live_members(group) << " left running";
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
 }
 
 TEST_F(Engine, WebContentProcessLivesInNamespacesOfItsOwn) {

@@ -23,6 +23,25 @@ inline pid_t parent_of(pid_t pid) {
     return ppid;
 }
 
+// How many processes of a process group still live (a zombie has ended already).
+inline int live_members(pid_t group) {
+    namespace fs = std::filesystem;
+    int count = 0;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const auto name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto stat = read_text(e.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0, pgrp = 0;
+        rest >> state >> parent >> pgrp;
+        if (pgrp == group && state != 'Z') ++count;
+    }
+    return count;
+}
+
 // The engine's processes of one program (WebKitWebProcess, WebKitNetworkProcess) that descend
 // from the process `ancestor`, by their host pids (the sandbox gives them other pids inside).
 inline std::vector<pid_t> engine_processes(pid_t ancestor, const std::string& program_name) {

@@ -67,7 +67,7 @@ void prewarm_web_engine() {
     static bool prewarmed = false;
     if (prewarmed || view_made) return;
     prewarmed = true;
-    prepare_web_engine();
+    prepare_web_engine(nullptr);
     spare_view = WEBKIT_WEB_VIEW(g_object_ref_sink(view_in_our_context()));
     webkit_web_view_load_uri(spare_view, "about:blank");  // launches its process; requests nothing
 }
@@ -84,7 +84,7 @@ WebKitWebContext* web_context() {
     return context;
 }
 
-void prepare_web_engine() {
+void prepare_web_engine(const SandboxSupport* known) {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
@@ -92,7 +92,7 @@ void prepare_web_engine() {
     watch_web_process_memory();
     // The sandbox can only be switched on before the first web process starts. Where the
     // platform cannot run it, pages still load, unconfined, and the user is told once.
-    if (const auto sandbox = probe_sandbox(); sandbox.usable) {
+    if (const auto sandbox = known ? *known : probe_sandbox(); sandbox.usable) {
         webkit_web_context_set_sandbox_enabled(context, TRUE);
     } else {
         std::cerr << g_get_prgname() << ": " << sandbox.reason
@@ -106,7 +106,7 @@ void prepare_web_engine() {
 }
 
 WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page)) {
-    prepare_web_engine();
+    prepare_web_engine(nullptr);
     view_ = new_view();
     g_object_ref_sink(view_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);

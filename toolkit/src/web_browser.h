@@ -42,8 +42,11 @@ private:
 // Nothing may use the engine's default context, which has none of these.
 WebKitWebContext* web_context();
 
-// Prepares the engine once, before the first view: the sandbox, the cache model, the memory watch.
-void prepare_web_engine();
+struct SandboxSupport;
+
+// Prepares the engine once, before the first view: the sandbox (probed now unless the verdict is
+// given), the cache model, the memory watch.
+void prepare_web_engine(const SandboxSupport* known);
 
 // Prepares the engine and starts a web process ahead of the first view, which then uses it.
 void prewarm_web_engine();
