@@ -10,6 +10,7 @@
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "web_memory.h"
+#include "web_view_calls.h"
 
 namespace toolkit {
 namespace {
@@ -149,30 +150,12 @@ void WebBrowser::load(const std::string& typed, const char* operation) {
 }
 
 Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) {
-    const char* operation = operation_name(web_view::operations, id);
-    if (!operation) throw Error("web view call " + std::to_string(id), "no such operation");
-    if (kind != CallKind::Method) throw Error(operation, "is a method, not a property");
+    const char* operation = check_web_view_call(id, kind, args);
     auto* view = live_view(operation);
-
     switch (id) {
         case web_view::Navigate2:
-        case web_view::Navigate: {
-            if (args.size() != 1) throw Error(operation, "takes exactly one address");
-            const auto* address = std::get_if<std::string>(&args.front());
-            if (!address) throw Error(operation, "the address is not text");
-            load(*address, operation);
-            return {};
-        }
-        case web_view::Refresh2:
-            // The refresh level is accepted and, as with every level, the page is reloaded.
-            if (args.size() > 1 || (args.size() == 1 && !std::holds_alternative<std::int32_t>(args[0])))
-                throw Error(operation, "takes at most one refresh level");
-            webkit_web_view_reload(view);
-            return {};
-        default: break;
-    }
-    if (!args.empty()) throw Error(operation, "takes no arguments");
-    switch (id) {
+        case web_view::Navigate: load(std::get<std::string>(args.front()), operation); break;
+        case web_view::Refresh2: webkit_web_view_reload(view); break;
         case web_view::GoBack:
             if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
             break;
