@@ -133,7 +133,7 @@ std::unique_ptr<Dispatch> make_component(const ControlDesign& design) {
     if (auto it = state().factories.find(design.kind); it != state().factories.end())
         return it->second(design);
     switch (design.kind) {
-        case ControlKind::WebView: return web_engine::make_browser(web_view_home_page());
+        case ControlKind::WebView: return web_engine::make_browser(design.name, web_view_home_page());
         case ControlKind::CommonDialog: return std::make_unique<CommonDialog>();
         default: throw Error(design.name, "not a component");
     }
@@ -172,23 +172,14 @@ Gtk::Window* active_window() {
 
 namespace {
 
-// Loads and prepares the web engine while the user looks at the first window: once its first
-// frame is drawn, so that it never delays it, and before a web view needs it. Nothing of any
-// later window is made and nothing is requested.
-void prepare_web_engine_after_first_frame(Gtk::Window& window) {
+// The engine's work waits for the first window's first frame, so that it never delays it.
+void tell_engine_after_first_frame(Gtk::Window& window) {
     auto drawn = std::make_shared<sigc::connection>();
     *drawn = window.signal_draw().connect(
         [drawn](const Cairo::RefPtr<Cairo::Context>&) {
             drawn->disconnect();
-            Glib::signal_idle().connect_once(
-                [] {
-                    try {
-                        web_engine::prepare();
-                    } catch (const Error&) {
-                        // The first web view reports it, when one is needed.
-                    }
-                },
-                Glib::PRIORITY_LOW);
+            // Once this frame is out.
+            Glib::signal_idle().connect_once([] { web_engine::first_frame_drawn(); }, Glib::PRIORITY_LOW);
             return false;
         },
         true);
@@ -204,11 +195,14 @@ void run(int argc, char** argv, const ProgramDescription& program) {
         // The start-up sequence below meets the same failure and reports it.
     }
     initialize(argc, argv, program.name);
+    // The engine loads while the first window comes up; nothing of any later window is made and
+    // nothing is requested.
+    web_engine::start_loading();
     set_web_view_home_page(program.web_view_home_page);
     if (!program.display_name.empty()) set_display_name(program.display_name);
     dispatch_event("Startup", [&] { program.startup_form().show(); });
     if (!any_form_visible()) end_program();
-    if (auto* window = active_window()) prepare_web_engine_after_first_frame(*window);
+    if (auto* window = active_window()) tell_engine_after_first_frame(*window);
     Gtk::Main::run();
     end_program();
 }

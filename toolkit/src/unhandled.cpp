@@ -5,6 +5,7 @@
 #include "runtime.h"
 #include "toolkit/message_box.h"
 #include "toolkit/testing.h"
+#include "web_engine.h"
 
 namespace toolkit {
 namespace {
@@ -32,6 +33,16 @@ void handle_unhandled(const std::string& procedure, const Error& error) {
 }
 
 void dispatch_event(const std::string& procedure, const std::function<void()>& body) {
+    // While the program answers the user, up to the frame that shows the answer (an idle after
+    // the redraw), the engine's loading waits.
+    static int depth = 0;
+    if (depth++ == 0) web_engine::hold_back();
+    struct Leave {
+        ~Leave() {
+            if (--depth == 0)
+                Glib::signal_idle().connect_once([] { web_engine::go_on(); }, Glib::PRIORITY_DEFAULT_IDLE);
+        }
+    } leave;
     try {
         body();
     } catch (const Error& error) {

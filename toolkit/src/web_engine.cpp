@@ -1,17 +1,28 @@
 #include "web_engine.h"
 
 #include <dlfcn.h>
+#include <glibmm.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
+#include "library_order.h"
+#include "sandbox.h"
 #include "toolkit/error.h"
+#include "web_view_stand_in.h"
 
 namespace toolkit::web_engine {
 namespace {
 
 struct Module {
     decltype(&lumarin_web_engine_prepare) prepare = nullptr;
+    decltype(&lumarin_web_engine_prewarm) prewarm = nullptr;
     decltype(&lumarin_web_engine_make_browser) make_browser = nullptr;
 };
 
@@ -26,30 +37,234 @@ std::string module_path() {
     return LUMARIN_WEB_ENGINE_BUILT;
 }
 
-Module load() {
-    // All relocations now, so that the first web view pays for none of them.
+// Counts what the loading waits for: the first frame, and each event being answered.
+std::atomic<int> held_back{0};
+
+// On the helper thread: the loading waits while it is held back, and pauses after each
+// library, as the loader's lock is not fair and a thread that waits for it would starve.
+enum class Pace { AtOnce, MakingWay };
+
+void make_way(Pace pace) {
+    if (pace == Pace::AtOnce) return;
+    while (held_back.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Where the system's libraries are: beside GTK's.
+std::vector<std::string> library_dirs() {
+    Dl_info where{};
+    if (dladdr(reinterpret_cast<void*>(&gtk_init), &where) && where.dli_fname)
+        return {std::filesystem::path(where.dli_fname).parent_path()};
+    return {};
+}
+
+// The graphics stack the engine opens when its context is made, on the main thread: loaded
+// here, that takes half as long there. The drivers of one Mesa build are one file under many
+// names, so the software one stands for them all.
+std::vector<std::string> graphics_libraries(const std::vector<std::string>& dirs) {
+    std::vector<std::string> names = {"libGL.so.1", "libGLX_mesa.so.0", "libEGL_mesa.so.0", "libGLESv2.so.2"};
+    for (const auto& dir : dirs) names.push_back(dir + "/dri/swrast_dri.so");
+    return names;
+}
+
+void load_one_by_one(const std::vector<std::string>& objects, const std::vector<std::string>& dirs, Pace pace) {
+    for (const auto& library : libraries_to_load(objects, dirs)) {
+        make_way(pace);
+        dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);  // a failure that matters shows below
+        if (pace == Pace::MakingWay) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+Module load_module(Pace pace) {
     const auto path = module_path();
+    const auto dirs = library_dirs();
+    // A module that is not there fails at once, before any window needs it.
+    if (::access(path.c_str(), R_OK) == 0) {
+        load_one_by_one({path}, dirs, pace);
+        make_way(pace);
+    }
+    // All relocations now, so that the first web view pays for none of them.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw Error("load the web engine", dlerror());
     Module m;
     m.prepare = reinterpret_cast<decltype(m.prepare)>(dlsym(handle, "lumarin_web_engine_prepare"));
+    m.prewarm = reinterpret_cast<decltype(m.prewarm)>(dlsym(handle, "lumarin_web_engine_prewarm"));
     m.make_browser =
         reinterpret_cast<decltype(m.make_browser)>(dlsym(handle, "lumarin_web_engine_make_browser"));
-    if (!m.prepare || !m.make_browser) throw Error("load the web engine", path + " lacks its entry points");
+    if (!m.prepare || !m.prewarm || !m.make_browser)
+        throw Error("load the web engine", path + " lacks its entry points");
+    load_one_by_one(graphics_libraries(dirs), dirs, pace);
     return m;
 }
 
-const Module& module() {
-    static const Module m = load();  // a failed load is tried again on the next need
-    return m;
+enum class Stage { NotStarted, Loading, Loaded, Ready, Failed };
+
+// The engine's state, on the main thread only.
+struct Loader {
+    Stage stage = Stage::NotStarted;
+    Module module;
+    SandboxSupport sandbox;
+    std::string failure;
+    bool first_frame = false;  // drawn, or no longer waited for
+    bool first_frame_held = false;
+    bool prepare_scheduled = false;
+    struct Waiting {
+        WebViewStandIn* stand_in;
+        std::string home_page;
+    };
+    std::vector<Waiting> waiting;
+};
+
+Loader& loader() {
+    static Loader l;
+    return l;
+}
+
+// What the helper thread hands to the main loop.
+struct Loaded {
+    Module module;
+    SandboxSupport sandbox;
+    std::string failure;
+};
+
+std::unique_ptr<HostedComponent> real_browser(const std::string& home_page) {
+    return std::unique_ptr<HostedComponent>(loader().module.make_browser(&home_page));
+}
+
+std::unique_ptr<HostedComponent> refusing(const std::string& name, const std::string& reason) {
+    auto stand_in = std::make_unique<WebViewStandIn>(name);
+    stand_in->refuse(reason);
+    return stand_in;
+}
+
+void fail(const std::string& reason) {
+    auto& l = loader();
+    l.stage = Stage::Failed;
+    l.failure = reason;
+    for (auto& w : std::exchange(l.waiting, {})) {
+        w.stand_in->on_gone = nullptr;
+        w.stand_in->refuse(reason);
+    }
+}
+
+// The views that wait join, each in a step of its own; with none waiting, a web process is
+// started for the first view to come.
+void after_ready() {
+    auto& l = loader();
+    if (l.waiting.empty()) {
+        l.module.prewarm();
+        return;
+    }
+    auto w = l.waiting.front();
+    l.waiting.erase(l.waiting.begin());
+    w.stand_in->on_gone = nullptr;
+    try {
+        w.stand_in->join(real_browser(w.home_page));
+    } catch (const std::exception& e) {
+        w.stand_in->refuse(e.what());
+    }
+    if (!l.waiting.empty()) Glib::signal_idle().connect_once(sigc::ptr_fun(after_ready), Glib::PRIORITY_LOW);
+}
+
+void prepare() {
+    auto& l = loader();
+    l.prepare_scheduled = false;
+    if (l.stage != Stage::Loaded) return;
+    try {
+        l.module.prepare(&l.sandbox);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    l.stage = Stage::Ready;
+    Glib::signal_idle().connect_once(sigc::ptr_fun(after_ready), Glib::PRIORITY_LOW);
+}
+
+// The engine's work on the main loop comes after the first window's first frame, and after
+// anything the user does (a low-priority idle).
+void schedule_prepare() {
+    auto& l = loader();
+    if (l.stage != Stage::Loaded || !l.first_frame || l.prepare_scheduled) return;
+    l.prepare_scheduled = true;
+    Glib::signal_idle().connect_once(sigc::ptr_fun(prepare), Glib::PRIORITY_LOW);
+}
+
+gboolean deliver(gpointer data) {
+    std::unique_ptr<Loaded> result(static_cast<Loaded*>(data));
+    auto& l = loader();
+    if (!result->failure.empty()) {
+        fail(result->failure);
+    } else {
+        l.module = result->module;
+        l.sandbox = result->sandbox;
+        l.stage = Stage::Loaded;
+        schedule_prepare();
+    }
+    return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
-void prepare() { module().prepare(); }
+void start_loading() {
+    auto& l = loader();
+    if (l.stage != Stage::NotStarted) return;
+    l.stage = Stage::Loading;
+    l.first_frame_held = true;
+    held_back.fetch_add(1);
+    // A first window that is not drawn soon (a window manager that does not map it, say) holds
+    // nothing back for long.
+    Glib::signal_timeout().connect_once(sigc::ptr_fun(first_frame_drawn), 1000);
+    std::thread([] {
+        auto result = std::make_unique<Loaded>();
+        SandboxProbe probe;  // runs on its own meanwhile
+        try {
+            result->module = load_module(Pace::MakingWay);
+        } catch (const Error& e) {
+            result->failure = e.reason();
+        }
+        result->sandbox = probe.answer(kSandboxProbeDeadline);
+        g_idle_add_full(G_PRIORITY_DEFAULT, deliver, result.release(), nullptr);
+    }).detach();
+}
 
-std::unique_ptr<HostedComponent> make_browser(const std::string& home_page) {
-    return std::unique_ptr<HostedComponent>(module().make_browser(&home_page));
+void first_frame_drawn() {
+    auto& l = loader();
+    if (l.first_frame) return;
+    l.first_frame = true;
+    if (std::exchange(l.first_frame_held, false)) held_back.fetch_sub(1);
+    schedule_prepare();
+}
+
+void hold_back() { held_back.fetch_add(1); }
+void go_on() { held_back.fetch_sub(1); }
+
+std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std::string& home_page) {
+    auto& l = loader();
+    if (l.stage == Stage::NotStarted) {
+        try {
+            l.module = load_module(Pace::AtOnce);
+            l.module.prepare(nullptr);
+            l.stage = Stage::Ready;
+        } catch (const Error& e) {
+            fail(e.reason());
+        }
+    }
+    if (l.stage == Stage::Failed) return refusing(name, l.failure);
+    if (l.stage == Stage::Ready) {
+        try {
+            return real_browser(home_page);
+        } catch (const std::exception& e) {
+            return refusing(name, e.what());
+        }
+    }
+    auto stand_in = std::make_unique<WebViewStandIn>(name);
+    auto* waiting = stand_in.get();
+    l.waiting.push_back({waiting, home_page});
+    stand_in->on_gone = [waiting] {
+        auto& w = loader().waiting;
+        w.erase(std::remove_if(w.begin(), w.end(), [&](const auto& e) { return e.stand_in == waiting; }), w.end());
+    };
+    // The first window has made way for this one: no frame of it is left to wait for.
+    first_frame_drawn();
+    return stand_in;
 }
 
 }  // namespace toolkit::web_engine

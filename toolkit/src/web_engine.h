@@ -1,27 +1,47 @@
 #pragma once
 
-// The web view component lives in a module of its own, loaded on first need. Linking the engine
-// into the program would make every start load and relocate its hundred libraries before the
-// first window could show; loaded here, that cost falls after the splash window is up.
+// The web view component lives in a module of its own. Linked into the program, the engine's
+// hundred libraries would be loaded and relocated before the first window could show; as a
+// module they load on a helper thread while the first window is up, and the engine's own start
+// (its context, its processes) follows on the main loop when nothing else waits there.
 
 #include <memory>
 #include <string>
 
 #include "hosted_component.h"
 
+namespace toolkit {
+struct SandboxSupport;
+}
+
 namespace toolkit::web_engine {
 
-// Loads the module (once), prepares the engine and starts a web process for the first view;
-// throws Error when the module cannot be loaded.
-void prepare();
+// Starts probing the sandbox and loading the engine's libraries on a helper thread; the main
+// loop then prepares the engine and starts a web process for the first view. Without this call
+// the first web view loads and prepares the engine itself, there and then.
+void start_loading();
 
-// A new web view component; loads and prepares the engine first if need be.
-std::unique_ptr<HostedComponent> make_browser(const std::string& home_page);
+// The first window's first frame is out: the loading, held back until then, may go on.
+void first_frame_drawn();
+
+// While the program answers the user the loading waits between two libraries: each one holds
+// the dynamic loader's lock, which GTK and Pango need to start a thread. Counted: each
+// hold_back has its go_on.
+void hold_back();
+void go_on();
+
+// The web view component for the control `name`: the real one once the engine is ready; while it
+// loads, one that holds the calls and hands them to the real one when it is; where the engine
+// cannot be made, one that refuses every call.
+std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std::string& home_page);
 
 }  // namespace toolkit::web_engine
 
 // The module's entry points, looked up by these names.
 extern "C" {
-void lumarin_web_engine_prepare();
+// Prepares the engine with the sandbox verdict given, or probes it when there is none.
+void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox);
+// Starts a web process ahead of the first view, which then uses it.
+void lumarin_web_engine_prewarm();
 toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page);
 }

@@ -4,7 +4,9 @@
 
 extern "C" {
 
-void lumarin_web_engine_prepare() { toolkit::prewarm_web_engine(); }
+void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox) { toolkit::prepare_web_engine(sandbox); }
+
+void lumarin_web_engine_prewarm() { toolkit::prewarm_web_engine(); }
 
 toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page) {
     return new toolkit::WebBrowser(*home_page);
