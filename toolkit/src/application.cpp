@@ -201,13 +201,13 @@ void run(int argc, char** argv, const ProgramDescription& program) {
     set_web_view_home_page(program.web_view_home_page);
     if (!program.display_name.empty()) set_display_name(program.display_name);
     dispatch_event("Startup", [&] { program.startup_form().show(); });
-    if (!any_form_visible()) end_program();
+    if (!any_form_visible()) end_program(1);
     if (auto* window = active_window()) tell_engine_after_first_frame(*window);
     Gtk::Main::run();
     end_program();
 }
 
-void end_program() {
+void end_program(int status) {
     // At once: no window closes first, no procedure runs. The engine's child processes end on
     // their own when their connection to this process goes.
     std::fflush(nullptr);
@@ -216,7 +216,7 @@ void end_program() {
     // still reachable.
     __lsan_do_leak_check();
 #endif
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 }  // namespace toolkit

@@ -444,7 +444,22 @@ void Form::ensure_loaded() {
     if (impl_->loaded || impl_->loading) return;
     impl_->check_bindings();
     impl_->loading = true;
-    impl_->build();
+    try {
+        impl_->build();
+    } catch (...) {
+        // Nothing half-built stays: the window goes, and the next use builds it anew.
+        for (auto& c : impl_->controls) {
+            c->widget = nullptr;
+            c->hosted = nullptr;
+            c->component.reset();
+            c->font_css.reset();
+            c->color_css.reset();
+        }
+        impl_->surface = nullptr;
+        impl_->window.reset();
+        impl_->loading = false;
+        throw;
+    }
     impl_->loaded = true;
     impl_->loading = false;
     register_form(*this);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "runtime.h"
+#include "toolkit/application.h"
 #include "toolkit/message_box.h"
 #include "toolkit/testing.h"
 #include "web_engine.h"
@@ -15,6 +16,8 @@ std::function<void(const std::string&, const Error&)>& replacement() {
     return handler;
 }
 
+bool failure_reported = false;  // by the default handling, while the current event is answered
+
 }  // namespace
 
 void set_unhandled_handler(std::function<void(const std::string&, const Error&)> handler) {
@@ -23,6 +26,7 @@ void set_unhandled_handler(std::function<void(const std::string&, const Error&)>
 
 void handle_unhandled(const std::string& procedure, const Error& error) {
     if (replacement()) return replacement()(procedure, error);
+    failure_reported = true;
     std::cerr << program_name() << ": " << procedure << ": " << error.what() << std::endl;
     try {
         message_box(procedure + ": " + error.operation() + " failed.\n" + error.reason(), box_style::Critical,
@@ -36,11 +40,17 @@ void dispatch_event(const std::string& procedure, const std::function<void()>& b
     // While the program answers the user, up to the frame that shows the answer (an idle after
     // the redraw), the engine's loading waits.
     static int depth = 0;
-    if (depth++ == 0) web_engine::hold_back();
+    if (depth++ == 0) {
+        web_engine::hold_back();
+        failure_reported = false;
+    }
     struct Leave {
         ~Leave() {
-            if (--depth == 0)
-                Glib::signal_idle().connect_once([] { web_engine::go_on(); }, Glib::PRIORITY_DEFAULT_IDLE);
+            if (--depth > 0) return;
+            Glib::signal_idle().connect_once([] { web_engine::go_on(); }, Glib::PRIORITY_DEFAULT_IDLE);
+            // A failure that left no window on the screen (one that could not be built, say)
+            // leaves the user nothing to go on with.
+            if (failure_reported && !any_form_visible()) end_program(1);
         }
     } leave;
     try {

@@ -18,7 +18,8 @@ struct ProgramDescription {
 // returns: the process ends inside the toolkit.
 [[noreturn]] void run(int argc, char** argv, const ProgramDescription& program);
 
-// Ends the program at once: no question, no further event procedure.
-[[noreturn]] void end_program();
+// Ends the program at once: no question, no further event procedure. A status other than 0 says
+// that it could not go on.
+[[noreturn]] void end_program(int status = 0);
 
 }  // namespace toolkit
