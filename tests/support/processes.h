@@ -1,7 +1,9 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,6 +23,20 @@ inline pid_t parent_of(pid_t pid) {
     pid_t ppid = 0;
     rest >> state >> ppid;
     return ppid;
+}
+
+// Why a test cannot give one program mounts of its own here (hiding or replacing a file that
+// only that program sees), or "" when it can.
+inline std::string cannot_make_private_mounts() {
+    if (::geteuid() != 0) return "a mount namespace of its own for the program takes root";
+    // Where / is no mount point (a chroot), its propagation cannot be made private.
+    if (FILE* p = ::popen("/usr/bin/unshare --mount --propagation private /bin/true 2>&1", "r")) {
+        std::string said;
+        char buf[512];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) said.append(buf, n);
+        if (::pclose(p) != 0) return "no private mount namespace here: " + said.substr(0, said.find('\n'));
+    }
+    return "";
 }
 
 // How many processes of a process group still live (a zombie has ended already).
