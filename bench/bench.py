@@ -217,12 +217,12 @@ class Bench:
             self.env[k] = v
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
 
-    def run(self, argv, handoff=False, web=False):
+    def run(self, argv, handoff=False, web=False, settle=None):
         """One start of a program; returns its times (seconds) and memory."""
         cmd = [self.probe, "--timeout", "30000"]
         if handoff:
             cmd += ["--handoff", str(SPLASH_POINT[0]), str(SPLASH_POINT[1]),
-                    "--settle", str(int(self.args.settle * 1000))]
+                    "--settle", str(round(settle * 1000))]
         cmd += ["--"] + argv
         probe = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=self.env,
                                  preexec_fn=raised_priority,
@@ -280,7 +280,7 @@ class Bench:
 def figures_of(kind, r):
     """The figures of one run, in milliseconds and MiB."""
     ms = lambda a, b: (r[b] - r[a]) * 1000
-    if kind == "lumarin":
+    if kind.startswith(("lumarin", "before")):
         return {
             "exec -> splash mapped": ms("exec", "map"),
             "pointer -> browser mapped": ms("pointer", "map2"),
@@ -300,27 +300,41 @@ def figures_of(kind, r):
     }
 
 
-RATIOS = [
-    # name, numerator, denominator, target, comparison
-    ("splash mapped / bare window mapped",
-     ("lumarin", "exec -> splash mapped"), ("window", "exec -> window mapped"), 1.10),
-    ("hand-off -> last subresource / bare WebKit exec -> last subresource",
-     ("lumarin", "pointer -> last subresource"), ("webkit", "exec -> last subresource"), 0.90),
-    ("total PSS / bare WebKit total PSS",
-     ("lumarin", "total PSS"), ("webkit", "total PSS"), 1.10),
-    ("PSS if alone / bare WebKit PSS if alone",
-     ("lumarin", "PSS if alone"), ("webkit", "PSS if alone"), 1.10),
-    ("splash mapped / surf mapped",
-     ("lumarin", "exec -> splash mapped"), ("surf", "exec -> window mapped"), 1.0),
-    ("hand-off -> last subresource / surf exec -> last subresource",
-     ("lumarin", "pointer -> last subresource"), ("surf", "exec -> last subresource"), 1.0),
-    ("total PSS / surf total PSS",
-     ("lumarin", "total PSS"), ("surf", "total PSS"), 1.0),
-    ("PSS if alone / surf PSS if alone",
-     ("lumarin", "PSS if alone"), ("surf", "PSS if alone"), 1.0),
-]
+# The browser window maps this soon after the pointer, whenever the pointer comes.
+MAPPED_TARGET_MS = 40.0
+# The page, as a share of the bare WebKit's whole start, by the pointer's moment after the splash
+# maps; other moments have no target of their own.
+PAGE_TARGETS = {0.1: 0.40, 1.0: 0.15}
 
-LABELS = {"lumarin": "lumarin", "window": "bare window", "webkit": "bare WebKit", "surf": "surf"}
+
+def ratios_for(me, settle):
+    """name, short name, numerator, denominator, target, strict: for one moment of the pointer."""
+    return [
+        ("splash mapped / bare window mapped", "splash/window",
+         (me, "exec -> splash mapped"), ("window", "exec -> window mapped"), 1.10, False),
+        ("hand-off -> last subresource / bare WebKit exec -> last subresource", "hand-off/webkit",
+         (me, "pointer -> last subresource"), ("webkit", "exec -> last subresource"),
+         PAGE_TARGETS.get(round(settle, 3)), False),
+        ("total PSS / bare WebKit total PSS", "PSS/webkit",
+         (me, "total PSS"), ("webkit", "total PSS"), 1.10, False),
+        ("PSS if alone / bare WebKit PSS if alone", "PSS-alone/webkit",
+         (me, "PSS if alone"), ("webkit", "PSS if alone"), 1.10, False),
+        ("splash mapped / surf mapped", "splash/surf",
+         (me, "exec -> splash mapped"), ("surf", "exec -> window mapped"), 1.0, True),
+        ("hand-off -> last subresource / surf exec -> last subresource", "hand-off/surf",
+         (me, "pointer -> last subresource"), ("surf", "exec -> last subresource"), 1.0, True),
+        ("total PSS / surf total PSS", "PSS/surf",
+         (me, "total PSS"), ("surf", "total PSS"), 1.0, True),
+        ("PSS if alone / surf PSS if alone", "PSS-alone/surf",
+         (me, "PSS if alone"), ("surf", "PSS if alone"), 1.0, True),
+    ]
+
+
+def label(kind):
+    if "@" in kind:
+        program, settle = kind.split("@")
+        return f"{program} {settle} s"
+    return {"window": "bare window", "webkit": "bare WebKit", "surf": "surf"}[kind]
 
 
 def machine():
@@ -335,45 +349,63 @@ def machine():
     return f"{os.cpu_count()} x {model}, Linux {platform.release()}, WebKitGTK {webkit}"
 
 
+def verdict(value, target, strict):
+    if target is None:
+        return "", True
+    met = value < target if strict else value <= target
+    return f"{'<' if strict else '<='} {target:.2f} {'met' if met else 'MISSED'}", met
+
+
 def report(rounds, kinds, args):
     out = []
     out.append(f"machine: {machine()}")
-    out.append(f"rounds: {len(rounds)} after a warm-up; pointer {args.settle:.1f} s after the splash maps")
+    settles = ", ".join(f"{s:g}" for s in args.settle)
+    out.append(f"rounds: {len(rounds)} after a warm-up; pointer {settles} s after the splash maps")
     out.append("")
-    out.append(f"{'program':<12} {'figure':<30} {'median':>9} {'min':>9} {'max':>9}")
+    out.append(f"{'program':<14} {'figure':<30} {'median':>9} {'min':>9} {'max':>9}")
     for kind in kinds:
-        names = list(rounds[0][kind].keys())
-        for name in names:
+        for name in rounds[0][kind]:
             values = [r[kind][name] for r in rounds]
             unit = "MiB" if "PSS" in name else "ms"
-            out.append(f"{LABELS[kind]:<12} {name:<30} {statistics.median(values):>9.1f} "
+            out.append(f"{label(kind):<14} {name:<30} {statistics.median(values):>9.1f} "
                        f"{min(values):>9.1f} {max(values):>9.1f} {unit}")
-    out.append("")
-    out.append(f"{'ratio (per round)':<68} {'median':>7} {'min':>7} {'max':>7}  target")
     summary = []
     all_met = True
-    for name, (ka, fa), (kb, fb), target in RATIOS:
-        if ka not in kinds or kb not in kinds:
+    for program, settle in [(p, s) for p in ("lumarin", "before") for s in args.settle]:
+        me = f"{program}@{settle:g}"
+        if me not in kinds:
             continue
-        values = [r[ka][fa] / r[kb][fb] for r in rounds]
-        median = statistics.median(values)
-        strict = target == 1.0
-        met = median < target if strict else median <= target
+        # The earlier program is measured for comparison: its figures hold no target.
+        checked = program == "lumarin"
+        out.append("")
+        title = f"{label(me)} after the splash maps (per round)" + ("" if checked else ", for comparison")
+        out.append(f"{title:<68} {'median':>7} {'min':>7} {'max':>7}  target")
+        parts = []
+        mapped = [r[me]["pointer -> browser mapped"] for r in rounds]
+        goal, met = verdict(statistics.median(mapped), MAPPED_TARGET_MS if checked else None, False)
         all_met = all_met and met
-        goal = f"{'<' if strict else '<='} {target:.2f}"
-        out.append(f"{name:<68} {median:>7.2f} {min(values):>7.2f} {max(values):>7.2f}  {goal} "
-                   f"{'met' if met else 'MISSED'}")
-        short = {"splash mapped": "splash", "hand-off -> last subresource": "hand-off",
-                 "total PSS": "PSS", "PSS if alone": "PSS-alone"}[name.split(" / ")[0]]
-        summary.append(f"{short}/{'surf' if kb == 'surf' else kb} {median:.2f}{'' if met else ' (missed)'}")
+        out.append(f"{'pointer -> browser mapped (ms)':<68} {statistics.median(mapped):>7.1f} "
+                   f"{min(mapped):>7.1f} {max(mapped):>7.1f}  {goal.replace('.00', ' ms', 1)}")
+        parts.append(f"mapped {statistics.median(mapped):.0f} ms{'' if met else ' (missed)'}")
+        for name, short, (ka, fa), (kb, fb), target, strict in ratios_for(me, settle):
+            if kb not in kinds:
+                continue
+            values = [r[ka][fa] / r[kb][fb] for r in rounds]
+            median = statistics.median(values)
+            goal, met = verdict(median, target if checked else None, strict)
+            all_met = all_met and met
+            out.append(f"{name:<68} {median:>7.2f} {min(values):>7.2f} {max(values):>7.2f}  {goal}")
+            parts.append(f"{short} {median:.2f}{'' if met else ' (missed)'}")
+        if checked:
+            summary.append(f"{settle:g} s: " + ", ".join(parts))
     out.append("")
-    out.append("summary: " + ", ".join(summary) + (" - all targets met" if all_met else " - TARGETS MISSED"))
-    return "\n".join(out)
+    out.append("summary: " + "; ".join(summary) + (" - all targets met" if all_met else " - TARGETS MISSED"))
+    return "\n".join(out), all_met
 
 
-def build(args, port):
-    build_dir = os.path.join(ROOT, args.build_dir)
-    configure = ["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
+def build(args, port, source=ROOT, build_dir=None):
+    build_dir = build_dir or os.path.join(ROOT, args.build_dir)
+    configure = ["cmake", "-S", source, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
                  "-DLUMARIN_BUILD_TESTS=OFF", "-DLUMARIN_BUILD_BENCH=ON",
                  f"-DSTART_PAGE_ADDRESS=127.0.0.1:{port}"]
     subprocess.run(configure, check=True, stdout=subprocess.DEVNULL)
@@ -382,19 +414,29 @@ def build(args, port):
     return build_dir
 
 
+def settles(text):
+    values = [float(v) for v in text.split(",") if v.strip()]
+    if not values or any(v < 0 or v > 10 for v in values):
+        raise argparse.ArgumentTypeError("seconds between 0 and 10, comma-separated")
+    return values
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=15, help="measured rounds after the warm-up (at least 7)")
-    parser.add_argument("--settle", type=float, default=1.0,
-                        help="seconds between the splash window's map and the pointer motion")
+    parser.add_argument("--settle", type=settles, default=[1.0],
+                        help="seconds between the splash window's map and the pointer motion; several, "
+                             "comma-separated, run side by side in each round (a sweep)")
     parser.add_argument("--pause", type=float, default=1.0,
                         help="seconds of rest between two runs, for the system to settle")
     parser.add_argument("--no-surf", action="store_true", help="leave surf out even where it is installed")
     parser.add_argument("--build-dir", default="build-bench")
-    parser.add_argument("--only", choices=["lumarin", "window", "webkit", "surf"], action="append",
+    parser.add_argument("--only", choices=["lumarin", "before", "window", "webkit", "surf"], action="append",
                         help="run only these programs (no ratios for the others)")
     parser.add_argument("--quiet", action="store_true", help="hide the programs' own output")
     parser.add_argument("--json", help="also write every run's figures to this file")
+    parser.add_argument("--before", metavar="REVISION",
+                        help="also measure the program as it was at this git revision, side by side")
     args = parser.parse_args()
     if args.rounds < 7 and not args.only:
         parser.error("at least 7 rounds")
@@ -405,17 +447,30 @@ def main():
     build_dir = build(args, port)
     url = f"http://127.0.0.1:{port}/"
 
-    programs = {
-        "lumarin": ([os.path.join(build_dir, "lumarin")], dict(handoff=True, web=True)),
+    programs = {f"lumarin@{settle:g}": ([os.path.join(build_dir, "lumarin")], dict(handoff=True, web=True,
+                                                                                   settle=settle))
+                for settle in args.settle}
+    scratch = tempfile.mkdtemp(prefix="lumarin-bench-before-") if args.before else None
+    if args.before:
+        # The earlier sources as they were committed, built the same way beside ours.
+        source = os.path.join(scratch, "src")
+        os.makedirs(source)
+        archive = subprocess.run(["git", "-C", ROOT, "archive", args.before], check=True, capture_output=True)
+        subprocess.run(["tar", "-x", "-C", source], input=archive.stdout, check=True)
+        before_dir = build(args, port, source, os.path.join(scratch, "build"))
+        programs.update({f"before@{settle:g}": ([os.path.join(before_dir, "lumarin")],
+                                                dict(handoff=True, web=True, settle=settle))
+                         for settle in args.settle})
+    programs.update({
         "window": ([os.path.join(build_dir, "bench", "floor-window")], {}),
         "webkit": ([os.path.join(build_dir, "bench", "floor-webkit"), url], dict(web=True)),
-    }
+    })
     surf = shutil.which("surf")
     if surf and not args.no_surf:
         programs["surf"] = ([surf, url], dict(web=True))
     elif not args.no_surf:
         print("bench: surf is not installed; running without it", file=sys.stderr)
-    kinds = [k for k in programs if not args.only or k in args.only]
+    kinds = [k for k in programs if not args.only or k.split("@")[0] in args.only]
 
     xvfb, display = start_xvfb()
     home = tempfile.mkdtemp(prefix="lumarin-bench-")
@@ -435,9 +490,9 @@ def main():
                             "pss_parts": result.get("parts", {}),
                             "pss_mappings": result.get("mappings", {})})
                 time.sleep(args.pause)
-            label = "warm-up" if number == 0 else f"round {number}"
-            print(f"bench: {label}: " + "; ".join(
-                f"{LABELS[k]} " + " ".join(f"{v:.0f}" for v in figures[k].values()) for k in kinds),
+            which = "warm-up" if number == 0 else f"round {number}"
+            print(f"bench: {which}: " + "; ".join(
+                f"{label(k)} " + " ".join(f"{v:.0f}" for v in figures[k].values()) for k in kinds),
                 file=sys.stderr)
             if number > 0:
                 rounds.append(figures)
@@ -446,11 +501,17 @@ def main():
         xvfb.wait()
         server.shutdown()
         shutil.rmtree(home, ignore_errors=True)
+        if scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
 
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"machine": machine(), "runs": raw}, f, indent=1)
-    print(report(rounds, kinds, args))
+    text, all_met = report(rounds, kinds, args)
+    print(text)
+    # With every program measured, a missed target fails the run.
+    if not args.only and not all_met:
+        sys.exit(1)
 
 
 if __name__ == "__main__":
