@@ -3,71 +3,69 @@
 #include <link.h>
 #include <elf.h>
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 
 namespace toolkit {
 namespace {
 
-// DT_NEEDED of a 64-bit ELF file, read through a private read-only mapping.
-std::vector<std::string> needed_of(const std::string& path) {
+}  // namespace
+
+// Read with pread: mapping the files would take the process's memory map lock, which the main
+// thread needs too.
+std::vector<std::string> needed_libraries(const std::string& path) {
     std::vector<std::string> names;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return names;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(sizeof(Elf64_Ehdr))) {
-        ::close(fd);
-        return names;
-    }
-    const auto size = static_cast<size_t>(st.st_size);
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (mapped == MAP_FAILED) return names;
-    const auto* base = static_cast<const unsigned char*>(mapped);
-    const auto inside = [&](std::uint64_t offset, std::uint64_t length) {
-        return offset <= size && length <= size - offset;
+    const auto read_at = [fd](void* to, size_t size, std::uint64_t offset) {
+        return ::pread(fd, to, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
     };
-    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(base);
-    if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) == 0 && header->e_ident[EI_CLASS] == ELFCLASS64 &&
-        header->e_phentsize == sizeof(Elf64_Phdr) &&
-        inside(header->e_phoff, std::uint64_t{header->e_phnum} * sizeof(Elf64_Phdr))) {
-        const auto* segments = reinterpret_cast<const Elf64_Phdr*>(base + header->e_phoff);
-        const Elf64_Phdr* dynamic = nullptr;
-        for (int i = 0; i < header->e_phnum; ++i)
-            if (segments[i].p_type == PT_DYNAMIC) dynamic = &segments[i];
-        // A virtual address of the string table, as a place in the file.
-        const auto file_offset = [&](std::uint64_t address) -> std::uint64_t {
-            for (int i = 0; i < header->e_phnum; ++i) {
-                const auto& s = segments[i];
-                if (s.p_type == PT_LOAD && address >= s.p_vaddr && address - s.p_vaddr < s.p_filesz)
-                    return s.p_offset + (address - s.p_vaddr);
-            }
-            return size;
-        };
-        if (dynamic && inside(dynamic->p_offset, dynamic->p_filesz)) {
-            const auto* entries = reinterpret_cast<const Elf64_Dyn*>(base + dynamic->p_offset);
-            const size_t count = dynamic->p_filesz / sizeof(Elf64_Dyn);
-            std::uint64_t strings = size, strings_size = 0;
-            for (size_t i = 0; i < count && entries[i].d_tag != DT_NULL; ++i) {
-                if (entries[i].d_tag == DT_STRTAB) strings = file_offset(entries[i].d_un.d_ptr);
-                if (entries[i].d_tag == DT_STRSZ) strings_size = entries[i].d_un.d_val;
-            }
-            if (inside(strings, strings_size)) {
-                for (size_t i = 0; i < count && entries[i].d_tag != DT_NULL; ++i) {
-                    if (entries[i].d_tag != DT_NEEDED || entries[i].d_un.d_val >= strings_size) continue;
-                    const char* name = reinterpret_cast<const char*>(base + strings + entries[i].d_un.d_val);
-                    names.emplace_back(name, strnlen(name, strings_size - entries[i].d_un.d_val));
-                }
-            }
-        }
+    Elf64_Ehdr header{};
+    std::vector<Elf64_Phdr> segments;
+    if (read_at(&header, sizeof header, 0) && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr)) {
+        segments.resize(header.e_phnum);
+        if (!read_at(segments.data(), segments.size() * sizeof(Elf64_Phdr), header.e_phoff)) segments.clear();
     }
-    ::munmap(mapped, size);
+    // A virtual address, as a place in the file.
+    const auto file_offset = [&](std::uint64_t address) -> std::optional<std::uint64_t> {
+        for (const auto& s : segments)
+            if (s.p_type == PT_LOAD && address >= s.p_vaddr && address - s.p_vaddr < s.p_filesz)
+                return s.p_offset + (address - s.p_vaddr);
+        return std::nullopt;
+    };
+    for (const auto& segment : segments) {
+        if (segment.p_type != PT_DYNAMIC || segment.p_filesz > (1u << 20)) continue;
+        std::vector<Elf64_Dyn> entries(segment.p_filesz / sizeof(Elf64_Dyn));
+        if (!read_at(entries.data(), entries.size() * sizeof(Elf64_Dyn), segment.p_offset)) break;
+        std::optional<std::uint64_t> strings;
+        std::uint64_t strings_size = 0;
+        for (const auto& e : entries) {
+            if (e.d_tag == DT_NULL) break;
+            if (e.d_tag == DT_STRTAB) strings = file_offset(e.d_un.d_ptr);
+            if (e.d_tag == DT_STRSZ) strings_size = e.d_un.d_val;
+        }
+        if (!strings) break;
+        for (const auto& e : entries) {
+            if (e.d_tag == DT_NULL) break;
+            if (e.d_tag != DT_NEEDED || e.d_un.d_val >= strings_size) continue;
+            char name[256] = {};
+            const auto most = std::min<std::uint64_t>(sizeof name - 1, strings_size - e.d_un.d_val);
+            if (::pread(fd, name, most, static_cast<off_t>(*strings + e.d_un.d_val)) <= 0) continue;
+            names.emplace_back(name, strnlen(name, most));
+        }
+        break;
+    }
+    ::close(fd);
     return names;
 }
+
+namespace {
 
 // File names of the objects loaded now: a library's file is named by its soname.
 std::set<std::string> loaded_names() {
@@ -103,7 +101,7 @@ struct Walk {
         if (!seen.insert(base).second) return;
         const auto path = find(name);
         if (path.empty()) return;
-        for (const auto& needed : needed_of(path)) visit(needed);
+        for (const auto& needed : needed_libraries(path)) visit(needed);
         order.push_back(path);
     }
 };
