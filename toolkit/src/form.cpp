@@ -409,8 +409,12 @@ bool Form::Impl::tab_already_taken(const GdkEventKey* key) const {
         return false;
     if (!outside_input_dispatch()) return false;  // the user's own key, straight from the window system
     const Gtk::Widget* focus = window->get_focus();
-    for (auto& c : controls)
-        if (c->design.kind == ControlKind::WebView && c->widget && c->widget == focus) return false;
+    for (auto& c : controls) {
+        // The web view itself, or the one inside what stood in for it.
+        if (c->design.kind == ControlKind::WebView && c->widget && focus &&
+            (focus == c->widget || focus->is_ancestor(*c->widget)))
+            return false;
+    }
     return true;
 }
 

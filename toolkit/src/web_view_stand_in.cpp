@@ -66,6 +66,12 @@ void WebViewStandIn::join(std::unique_ptr<HostedComponent> web_view) {
         if (GtkWidget* view = web_view_->widget()) {
             gtk_container_add(GTK_CONTAINER(area_), view);
             gtk_widget_show(view);
+            // The name the window gave the page area, assistive technologies now find on the view.
+            AtkObject* area = gtk_widget_get_accessible(area_);
+            if (const char* name = atk_object_get_name(area); name && *name) {
+                atk_object_set_name(gtk_widget_get_accessible(view), name);
+                atk_object_set_name(area, "");
+            }
         }
     if (owner_) web_view_->set_owner(owner_);
     // Each was accepted when it was made, by a procedure of its own: a failure now goes where any
