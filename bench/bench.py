@@ -280,7 +280,7 @@ class Bench:
 def figures_of(kind, r):
     """The figures of one run, in milliseconds and MiB."""
     ms = lambda a, b: (r[b] - r[a]) * 1000
-    if kind.startswith(("lumarin", "before")):
+    if kind.startswith("lumarin") or "@" in kind:
         return {
             "exec -> splash mapped": ms("exec", "map"),
             "pointer -> browser mapped": ms("pointer", "map2"),
@@ -371,7 +371,7 @@ def report(rounds, kinds, args):
                        f"{min(values):>9.1f} {max(values):>9.1f} {unit}")
     summary = []
     all_met = True
-    for program, settle in [(p, s) for p in ("lumarin", "before") for s in args.settle]:
+    for program, settle in [(p, s) for p in ["lumarin"] + args.compared for s in args.settle]:
         me = f"{program}@{settle:g}"
         if me not in kinds:
             continue
@@ -431,12 +431,13 @@ def main():
                         help="seconds of rest between two runs, for the system to settle")
     parser.add_argument("--no-surf", action="store_true", help="leave surf out even where it is installed")
     parser.add_argument("--build-dir", default="build-bench")
-    parser.add_argument("--only", choices=["lumarin", "before", "window", "webkit", "surf"], action="append",
+    parser.add_argument("--only", choices=["lumarin", "compared", "window", "webkit", "surf"], action="append",
                         help="run only these programs (no ratios for the others)")
     parser.add_argument("--quiet", action="store_true", help="hide the programs' own output")
     parser.add_argument("--json", help="also write every run's figures to this file")
-    parser.add_argument("--before", metavar="REVISION",
-                        help="also measure the program as it was at this git revision, side by side")
+    parser.add_argument("--compare", metavar="REVISION", action="append", default=[],
+                        help="also measure the program as it is at this git revision (or in this source "
+                             "folder), side by side; repeatable")
     args = parser.parse_args()
     if args.rounds < 7 and not args.only:
         parser.error("at least 7 rounds")
@@ -450,15 +451,19 @@ def main():
     programs = {f"lumarin@{settle:g}": ([os.path.join(build_dir, "lumarin")], dict(handoff=True, web=True,
                                                                                    settle=settle))
                 for settle in args.settle}
-    scratch = tempfile.mkdtemp(prefix="lumarin-bench-before-") if args.before else None
-    if args.before:
-        # The earlier sources as they were committed, built the same way beside ours.
-        source = os.path.join(scratch, "src")
-        os.makedirs(source)
-        archive = subprocess.run(["git", "-C", ROOT, "archive", args.before], check=True, capture_output=True)
-        subprocess.run(["tar", "-x", "-C", source], input=archive.stdout, check=True)
-        before_dir = build(args, port, source, os.path.join(scratch, "build"))
-        programs.update({f"before@{settle:g}": ([os.path.join(before_dir, "lumarin")],
+    scratch = tempfile.mkdtemp(prefix="lumarin-bench-compared-") if args.compare else None
+    args.compared = []
+    for number, what in enumerate(args.compare):
+        # Other sources, as committed or as a folder holds them, built the same way beside ours.
+        source = what if os.path.isdir(what) else os.path.join(scratch, f"src{number}")
+        if source != what:
+            os.makedirs(source)
+            archive = subprocess.run(["git", "-C", ROOT, "archive", what], check=True, capture_output=True)
+            subprocess.run(["tar", "-x", "-C", source], input=archive.stdout, check=True)
+        name = os.path.basename(os.path.normpath(what)) if source == what else what
+        compared_dir = build(args, port, source, os.path.join(scratch, f"build{number}"))
+        args.compared.append(name)
+        programs.update({f"{name}@{settle:g}": ([os.path.join(compared_dir, "lumarin")],
                                                 dict(handoff=True, web=True, settle=settle))
                          for settle in args.settle})
     programs.update({
@@ -470,7 +475,8 @@ def main():
         programs["surf"] = ([surf, url], dict(web=True))
     elif not args.no_surf:
         print("bench: surf is not installed; running without it", file=sys.stderr)
-    kinds = [k for k in programs if not args.only or k.split("@")[0] in args.only]
+    kinds = [k for k in programs
+             if not args.only or ("lumarin" if k.startswith("lumarin@") else "compared" if "@" in k else k) in args.only]
 
     xvfb, display = start_xvfb()
     home = tempfile.mkdtemp(prefix="lumarin-bench-")
