@@ -82,8 +82,9 @@ TEST(Sandbox, ProbeSaysWhyTheHelperCannotRunAndEndsOneThatDoesNotAnswer) {
         if (fs::exists(pid_file)) {
             // The helper leads a group of its own: neither it nor the sleep it started is left.
             const pid_t group = std::stoi(read_text(pid_file));
-            EXPECT_TRUE(testing_support::eventually([&] { return testing_support::live_members(group) == 0; }, 5s))
-                << testing_support::live_members(group) << " left running";
+            EXPECT_TRUE(testing_support::eventually(
+                [&] { return testing_support::live_group_members(group).empty(); }, 5s))
+                << testing_support::live_group_members(group).size() << " left running";
         }
     }
     std::error_code ignored;

@@ -7,8 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "http_server.h"
+#include "processes.h"
 #include "x_session.h"
 
 namespace testing_support {
@@ -113,27 +112,9 @@ public:
     }
 
     // Processes of the program's process group that are still alive: the program and its engine.
-    std::vector<int> live_processes() const {
-        std::vector<int> pids;
-        if (!program_) return pids;
-        DIR* proc = ::opendir("/proc");
-        if (!proc) return pids;
-        while (auto* entry = ::readdir(proc)) {
-            const int pid = std::atoi(entry->d_name);
-            if (pid <= 0) continue;
-            std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-            std::string line;
-            std::getline(stat, line);
-            const auto close = line.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream rest(line.substr(close + 2));
-            char state = 0;
-            int ppid = 0, pgrp = 0;
-            rest >> state >> ppid >> pgrp;
-            if (pgrp == program_->pid() && state != 'Z' && state != 'X') pids.push_back(pid);
-        }
-        ::closedir(proc);
-        return pids;
+    std::vector<pid_t> live_processes() const {
+        if (!program_) return {};
+        return live_group_members(program_->pid());
     }
 
 private:

@@ -39,10 +39,10 @@ inline std::string cannot_make_private_mounts() {
     return "";
 }
 
-// How many processes of a process group still live (a zombie has ended already).
-inline int live_members(pid_t group) {
+// The processes of a process group that still live (a zombie has ended already).
+inline std::vector<pid_t> live_group_members(pid_t group) {
     namespace fs = std::filesystem;
-    int count = 0;
+    std::vector<pid_t> pids;
     for (const auto& e : fs::directory_iterator("/proc")) {
         const auto name = e.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -53,9 +53,9 @@ inline int live_members(pid_t group) {
         char state = 0;
         pid_t parent = 0, pgrp = 0;
         rest >> state >> parent >> pgrp;
-        if (pgrp == group && state != 'Z') ++count;
+        if (pgrp == group && state != 'Z' && state != 'X') pids.push_back(std::stoi(name));
     }
-    return count;
+    return pids;
 }
 
 // The engine's processes of one program (WebKitWebProcess, WebKitNetworkProcess) that descend
