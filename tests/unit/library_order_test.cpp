@@ -1,13 +1,8 @@
-// The engine's libraries in loading order: each after those it needs, none the process has.
+// Libraries in loading order: each after those it needs, none the process has loaded already.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
-#include <gtk/gtk.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "library_order.h"
 
@@ -15,51 +10,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string library_dir() {
-    Dl_info where{};
-    EXPECT_TRUE(dladdr(reinterpret_cast<void*>(&gtk_init), &where));
-    return fs::path(where.dli_fname).parent_path();
-}
+const fs::path dir = LUMARIN_ORDER_LIBRARIES;
 
-TEST(LibraryOrder, EachLibraryAfterThoseItNeedsAndNoneThisProcessHasLoaded) {
-    const auto dir = library_dir();
-    const auto order = toolkit::libraries_to_load({"libwebkit2gtk-4.1.so.0"}, {dir});
-    ASSERT_FALSE(order.empty());
-    const auto at = [&](const std::string& name) {
-        return std::find(order.begin(), order.end(), dir + "/" + name) - order.begin();
-    };
-    EXPECT_EQ(at("libwebkit2gtk-4.1.so.0"), static_cast<long>(order.size()) - 1) << "the object itself comes last";
-    EXPECT_LT(at("libjavascriptcoregtk-4.1.so.0"), at("libwebkit2gtk-4.1.so.0"));
-    for (size_t i = 0; i < order.size(); ++i)
-        for (const auto& needed : toolkit::needed_libraries(order[i])) {
-            const long j = at(needed);
-            if (j < static_cast<long>(order.size())) {
-                EXPECT_LT(j, static_cast<long>(i)) << needed << " comes before " << order[i];
-            }
-        }
-    for (const char* loaded : {"libgtk-3.so.0", "libglib-2.0.so.0", "libc.so.6"})
-        EXPECT_EQ(at(loaded), static_cast<long>(order.size())) << loaded << " is loaded already";
-    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size()) << "each once";
+TEST(LibraryOrder, EachLibraryAfterThoseItNeedsOnceAndNoneThisProcessHasLoaded) {
+    const auto needed = toolkit::needed_libraries((dir / "liborder_root.so").string());
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "liborder_middle.so"), needed.end());
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libc.so.6"), needed.end());
+    // The C library is loaded already; the leaf, needed twice, comes once and first.
+    EXPECT_EQ(toolkit::libraries_to_load({"liborder_root.so"}, {dir.string()}),
+              (std::vector<std::string>{(dir / "liborder_leaf.so").string(), (dir / "liborder_middle.so").string(),
+                                        (dir / "liborder_root.so").string()}));
+    EXPECT_EQ(toolkit::libraries_to_load({(dir / "liborder_middle.so").string(), "liborder_root.so"}, {dir.string()}),
+              (std::vector<std::string>{(dir / "liborder_leaf.so").string(), (dir / "liborder_middle.so").string(),
+                                        (dir / "liborder_root.so").string()}));
 }
 
 TEST(LibraryOrder, WhatCannotBeFoundOrReadIsLeftToTheLoader) {
     char pattern[] = "/tmp/lumarin-order-XXXXXX";
     ASSERT_TRUE(::mkdtemp(pattern));
-    const fs::path dir = pattern;
-    // Not ELF at all, and an ELF header cut short after its first bytes.
-    std::ofstream(dir / "text.so") << "not a library\n";
+    const fs::path scratch = pattern;
+    // Not ELF at all, and a real library cut short after its first bytes.
+    std::ofstream(scratch / "text.so") << "not a library\n";
     {
-        std::ifstream real(fs::path(library_dir()) / "libz.so.1", std::ios::binary);
+        std::ifstream real(dir / "liborder_root.so", std::ios::binary);
         char head[40];
         real.read(head, sizeof head);
-        std::ofstream(dir / "cut.so", std::ios::binary).write(head, sizeof head);
+        std::ofstream(scratch / "cut.so", std::ios::binary).write(head, sizeof head);
     }
-    EXPECT_TRUE(toolkit::libraries_to_load({"libnothing-here.so.9"}, {dir.string()}).empty());
-    EXPECT_TRUE(toolkit::needed_libraries((dir / "cut.so").string()).empty());
-    EXPECT_EQ(toolkit::libraries_to_load({"text.so", "cut.so"}, {dir.string()}),
-              (std::vector<std::string>{(dir / "text.so").string(), (dir / "cut.so").string()}));
+    EXPECT_TRUE(toolkit::libraries_to_load({"libnothing-here.so.9"}, {scratch.string()}).empty());
+    EXPECT_TRUE(toolkit::needed_libraries((scratch / "cut.so").string()).empty());
+    EXPECT_EQ(toolkit::libraries_to_load({"text.so", "cut.so"}, {scratch.string()}),
+              (std::vector<std::string>{(scratch / "text.so").string(), (scratch / "cut.so").string()}));
     std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    fs::remove_all(scratch, ignored);
 }
 
 }  // namespace
