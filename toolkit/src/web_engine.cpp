@@ -57,11 +57,26 @@ std::vector<std::string> library_dirs() {
     return {};
 }
 
+// Whether Mesa is the graphics vendor: first in the vendor lists of the GL dispatch library.
+bool mesa_drives_graphics() {
+    std::vector<std::string> vendors;
+    for (const char* dir : {"/etc/glvnd/egl_vendor.d", "/usr/share/glvnd/egl_vendor.d"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+            if (entry.path().extension() == ".json") vendors.push_back(entry.path().filename());
+    }
+    std::sort(vendors.begin(), vendors.end());
+    return !vendors.empty() && vendors.front().find("mesa") != std::string::npos;
+}
+
 // The graphics stack the engine opens when its context is made, on the main thread: loaded
 // here, that takes half as long there. The drivers of one Mesa build are one file under many
-// names, so the software one stands for them all.
+// names, so the software one stands for them all; where another vendor's driver is used, only
+// the dispatch library is common to both.
 std::vector<std::string> graphics_libraries(const std::vector<std::string>& dirs) {
-    std::vector<std::string> names = {"libGL.so.1", "libGLX_mesa.so.0", "libEGL_mesa.so.0", "libGLESv2.so.2"};
+    std::vector<std::string> names = {"libGL.so.1", "libGLESv2.so.2"};
+    if (!mesa_drives_graphics()) return names;
+    names.insert(names.end(), {"libGLX_mesa.so.0", "libEGL_mesa.so.0"});
     for (const auto& dir : dirs) names.push_back(dir + "/dri/swrast_dri.so");
     return names;
 }
