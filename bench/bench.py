@@ -307,11 +307,19 @@ MAPPED_TARGET_MS = 40.0
 PAGE_TARGETS = {0.1: 0.40, 1.0: 0.15}
 
 
-def ratios_for(me, settle):
-    """name, short name, numerator, denominator, target, strict: for one moment of the pointer."""
+SPLASH_RATIOS = [
+    ("splash mapped / bare window mapped", "splash/window", ("window", "exec -> window mapped"), 1.10, False),
+    ("splash mapped / surf mapped", "splash/surf", ("surf", "exec -> window mapped"), 1.0, True),
+]
+
+
+def ratios_for(me, settle, sweep):
+    """name, short name, numerator, denominator, target, strict: for one moment of the pointer. In
+    a sweep the splash, the same whatever the moment, is held to its target over all runs at once."""
+    splash = None if sweep else 1.10
     return [
         ("splash mapped / bare window mapped", "splash/window",
-         (me, "exec -> splash mapped"), ("window", "exec -> window mapped"), 1.10, False),
+         (me, "exec -> splash mapped"), ("window", "exec -> window mapped"), splash, False),
         ("hand-off -> last subresource / bare WebKit exec -> last subresource", "hand-off/webkit",
          (me, "pointer -> last subresource"), ("webkit", "exec -> last subresource"),
          PAGE_TARGETS.get(round(settle, 3)), False),
@@ -320,7 +328,7 @@ def ratios_for(me, settle):
         ("PSS if alone / bare WebKit PSS if alone", "PSS-alone/webkit",
          (me, "PSS if alone"), ("webkit", "PSS if alone"), 1.10, False),
         ("splash mapped / surf mapped", "splash/surf",
-         (me, "exec -> splash mapped"), ("surf", "exec -> window mapped"), 1.0, True),
+         (me, "exec -> splash mapped"), ("surf", "exec -> window mapped"), None if sweep else 1.0, True),
         ("hand-off -> last subresource / surf exec -> last subresource", "hand-off/surf",
          (me, "pointer -> last subresource"), ("surf", "exec -> last subresource"), 1.0, True),
         ("total PSS / surf total PSS", "PSS/surf",
@@ -387,7 +395,7 @@ def report(rounds, kinds, args):
         out.append(f"{'pointer -> browser mapped (ms)':<68} {statistics.median(mapped):>7.1f} "
                    f"{min(mapped):>7.1f} {max(mapped):>7.1f}  {goal.replace('.00', ' ms', 1)}")
         parts.append(f"mapped {statistics.median(mapped):.0f} ms{'' if met else ' (missed)'}")
-        for name, short, (ka, fa), (kb, fb), target, strict in ratios_for(me, settle):
+        for name, short, (ka, fa), (kb, fb), target, strict in ratios_for(me, settle, len(args.settle) > 1):
             if kb not in kinds:
                 continue
             values = [r[ka][fa] / r[kb][fb] for r in rounds]
@@ -398,6 +406,21 @@ def report(rounds, kinds, args):
             parts.append(f"{short} {median:.2f}{'' if met else ' (missed)'}")
         if checked:
             summary.append(f"{settle:g} s: " + ", ".join(parts))
+    mine = [f"lumarin@{settle:g}" for settle in args.settle]
+    if len(args.settle) > 1 and all(k in kinds for k in mine):
+        out.append("")
+        out.append(f"{'the splash, over every run of the sweep (per run)':<68} {'median':>7} {'min':>7} {'max':>7}  target")
+        parts = []
+        for name, short, (kb, fb), target, strict in SPLASH_RATIOS:
+            if kb not in kinds:
+                continue
+            values = [r[k]["exec -> splash mapped"] / r[kb][fb] for r in rounds for k in mine]
+            median = statistics.median(values)
+            goal, met = verdict(median, target, strict)
+            all_met = all_met and met
+            out.append(f"{name:<68} {median:>7.2f} {min(values):>7.2f} {max(values):>7.2f}  {goal}")
+            parts.append(f"{short} {median:.2f}{'' if met else ' (missed)'}")
+        summary.append("splash: " + ", ".join(parts))
     out.append("")
     out.append("summary: " + "; ".join(summary) + (" - all targets met" if all_met else " - TARGETS MISSED"))
     return "\n".join(out), all_met
