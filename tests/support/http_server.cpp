@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -15,6 +17,7 @@ namespace {
 const char* reason(int status) {
     switch (status) {
         case 200: return "OK";
+        case 302: return "Found";
         case 404: return "Not Found";
         case 500: return "Internal Server Error";
         default: return "Status";
@@ -62,6 +65,22 @@ HttpServer::~HttpServer() {
         workers.swap(workers_);
     }
     for (auto& w : workers) w.join();
+}
+
+std::string HttpServer::Request::header(const std::string& name) const {
+    size_t at = head.find("\r\n");
+    while (at != std::string::npos) {
+        const size_t start = at + 2;
+        const size_t end = head.find("\r\n", start);
+        const std::string line = head.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const auto colon = line.find(':');
+        if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), name.size()) == 0) {
+            const auto value = line.find_first_not_of(' ', colon + 1);
+            return value == std::string::npos ? "" : line.substr(value);
+        }
+        at = end;
+    }
+    return "";
 }
 
 std::string HttpServer::address() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -143,6 +162,7 @@ void HttpServer::serve(int fd) {
 
         Request request;
         request.arrival = std::chrono::steady_clock::now();
+        request.head = head;
         const auto line_end = head.find("\r\n");
         const std::string line = head.substr(0, line_end);
         const auto sp1 = line.find(' ');
@@ -174,11 +194,17 @@ void HttpServer::serve(int fd) {
             while (!stopping_ && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        const std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                                  reason(response.status) + "\r\nContent-Type: " + response.content_type +
-                                  "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                                  "\r\nCache-Control: no-store\r\n\r\n" + response.body;
-        if (!send_all(fd, reply)) break;
+        std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) +
+                            "\r\nContent-Type: " + response.content_type +
+                            "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                            "\r\nCache-Control: no-store\r\n";
+        for (const auto& line : response.headers) reply += line + "\r\n";
+        reply += "\r\n";
+        if (response.cut_after) {
+            send_all(fd, reply + response.body.substr(0, *response.cut_after));
+            break;
+        }
+        if (!send_all(fd, reply + response.body)) break;
     }
     ::close(fd);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,11 +22,20 @@ public:
         std::string content_type = "text/html; charset=utf-8";
         std::string body = "<!DOCTYPE html><html><head><title>ok</title></head><body>ok</body></html>";
         std::chrono::milliseconds delay{0};
+        // Further header lines, as "Name: value".
+        std::vector<std::string> headers;
+        // Where set, the connection is closed after this many bytes of the body, which then
+        // arrives cut short of its declared length.
+        std::optional<std::size_t> cut_after;
     };
     struct Request {
         std::string method;
         std::string path;
         std::chrono::steady_clock::time_point arrival;
+        std::string head;  // the request line and header lines, as sent
+
+        // The value of a header line (the name in any case), or "" where there is none.
+        std::string header(const std::string& name) const;
     };
 
     // port 0: any free port.
