@@ -177,6 +177,11 @@ protected:
         g_signal_handlers_disconnect_by_data(toolkit::web_context(), this);
         for (auto* w : shown_windows())
             if (GTK_IS_DIALOG(w)) gtk_widget_destroy(GTK_WIDGET(w));
+        // A download a failed test left going ends after this fixture.
+        for (auto* download : downloads) {
+            g_signal_handlers_disconnect_by_data(download, this);
+            g_object_unref(download);
+        }
         toolkit::set_download_folder("");
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -184,6 +189,7 @@ protected:
 
     // Connected after the component's own handlers: once it runs, the component is done.
     static void on_download_started(WebKitWebContext*, WebKitDownload* download, Downloads* self) {
+        self->downloads.push_back(WEBKIT_DOWNLOAD(g_object_ref(download)));
         g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, Downloads* s) { ++s->finished; }),
                          self);
     }
@@ -244,17 +250,26 @@ protected:
         }
     }
 
+    void run_all(const std::vector<Case>& cases) {
+        int n = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            run(c, root / std::to_string(n++));
+            if (HasFatalFailure()) return;
+        }
+    }
+
     HttpServer server;
     toolkit::WebBrowser browser{server.address() + "/home"};
     Gtk::Window window;
     fs::path root;
+    std::vector<WebKitDownload*> downloads;
     int finished = 0;
 };
 
-TEST_F(Downloads, NothingIsWrittenOrReplacedWithoutTheUsersAnswer) {
+TEST_F(Downloads, AFileOfTheNameIsKeptUnlessTheUserConfirmsReplacingIt) {
     const Files existing{{"notes.txt", mine}};
-    const std::string report = big_body();
-    const Case cases[] = {
+    run_all({
         {"a redirect to a name that exists, cancelled", "/redirect", existing, "notes.txt", Answer::Cancel, existing,
          false},
         {"a hidden frame's attachment, saved under another name", "/frame", existing, "notes.txt",
@@ -263,23 +278,49 @@ TEST_F(Downloads, NothingIsWrittenOrReplacedWithoutTheUsersAnswer) {
          Answer::DeclineReplace, existing, false},
         {"a redirect, replacing confirmed", "/redirect", existing, "notes.txt", Answer::Replace,
          {{"notes.txt", served}}, false},
-        {"a clicked attachment with a new name", "/click", {}, "report.txt", Answer::Proposed,
-         {{"report.txt", report}}, false},
-        {"a link with a download name", "/anchor", {}, "saved.txt", Answer::Proposed, {{"saved.txt", served}},
-         false},
         {"cut short half-way over a file the user chose to replace", "/cut", existing, "notes.txt",
          Answer::Replace, existing, true},
+    });
+}
+
+TEST_F(Downloads, ANewFileAppearsWholeUnderTheChosenName) {
+    run_all({
+        {"a clicked attachment", "/click", {}, "report.txt", Answer::Proposed, {{"report.txt", big_body()}}, false},
+        {"a link with a download name", "/anchor", {}, "saved.txt", Answer::Proposed, {{"saved.txt", served}},
+         false},
+        {"cut short half-way", "/cut", {}, "notes.txt", Answer::Proposed, {}, true},
+    });
+}
+
+TEST_F(Downloads, TheProposedNameIsABareFileName) {
+    run_all({
         {"a server name with folders and leading dots", "/folders", {}, "evil.desktop", Answer::Cancel, {}, false},
         {"a server name with backslashes", "/backslashes", {}, "evil.txt", Answer::Cancel, {}, false},
         {"a link's download name with leading dots", "/hidden-anchor", {}, "profile", Answer::Cancel, {}, false},
         {"a server name of dots only", "/dots", {}, "download", Answer::Cancel, {}, false},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        run(c, root / std::to_string(n++));
-        if (HasFatalFailure()) return;
-    }
+    });
+}
+
+// The question outlives neither the window it belongs to nor the view in it.
+TEST_F(Downloads, ClosingTheWindowWithTheQuestionUpCancelsTheDownload) {
+    const fs::path folder = root / "closed";
+    fs::create_directory(folder);
+    const Files existing{{"notes.txt", mine}};
+    std::ofstream(folder / "notes.txt", std::ios::binary) << mine;
+    toolkit::set_download_folder(folder.string());
+    auto other = std::make_unique<Gtk::Window>();
+    toolkit::WebBrowser view{server.address() + "/home"};
+    other->add(*Glib::wrap(view.widget()));
+    other->show_all();
+
+    view.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + "/redirect"});
+    ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s)) << "no save dialog";
+    ASSERT_EQ(gtk_window_get_transient_for(shown_save_dialog()), other->gobj());
+    other.reset();
+    ASSERT_TRUE(pump_until([&] { return finished > 0; }, 20s)) << "the download did not end";
+    EXPECT_EQ(shown_save_dialog(), nullptr);
+    EXPECT_EQ(summary(files_in(folder)), summary(existing));
+    for (auto* w : shown_windows()) EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(w)) << "a box for a download nobody wants";
 }
 
 }  // namespace
