@@ -8,8 +8,8 @@
 
 #include "address.h"
 #include "sandbox.h"
-#include "web_downloads.h"
 #include "toolkit/error.h"
+#include "web_downloads.h"
 #include "web_memory.h"
 #include "web_view_calls.h"
 

@@ -82,10 +82,8 @@ void start_writing(Download& d, const std::string& target) {
     g_free(folder);
     const int fd = g_mkstemp_full(part.data(), O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) {
-        const int error = errno;
-        d.failed = true;
-        report(d, g_strerror(error));
-        webkit_download_cancel(d.download);
+        report(d, g_strerror(errno));
+        webkit_download_cancel(d.download);  // "failed" then says it was cancelled: no second box
         return;
     }
     ::close(fd);
