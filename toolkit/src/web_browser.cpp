@@ -9,6 +9,7 @@
 #include "address.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
+#include "web_downloads.h"
 #include "web_memory.h"
 #include "web_view_calls.h"
 
@@ -104,6 +105,7 @@ void prepare_web_engine(const SandboxSupport* known) {
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context),
                                                       WEBKIT_TLS_ERRORS_POLICY_FAIL);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    ask_before_downloads(context);
 }
 
 WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page)) {

@@ -1,0 +1,326 @@
+// Downloads on the real engine, against a loopback server, answered through GTK's real dialogs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "gtk_pump.h"
+#include "http_server.h"
+#include "read_text.h"
+#include "toolkit/dispatch.h"
+#include "web_browser.h"
+#include "web_downloads.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::pump_until;
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+const std::string mine = "the user's own notes, kept for years\n";
+const std::string served = "what the page sends\n";
+
+// Large enough to arrive in many pieces.
+std::string big_body() {
+    std::string body;
+    for (int i = 0; body.size() < 600 * 1024; ++i) body += "line " + std::to_string(i) + " of the report\n";
+    return body;
+}
+
+HttpServer::Response html(const std::string& body) {
+    HttpServer::Response r;
+    r.body = "<!DOCTYPE html><html><head><title>page</title>" + body + "</html>";
+    return r;
+}
+
+HttpServer::Response attachment(const std::string& filename, const std::string& body) {
+    HttpServer::Response r;
+    r.content_type = "text/plain";
+    r.body = body;
+    r.headers = {"Content-Disposition: attachment; filename=\"" + filename + "\""};
+    return r;
+}
+
+std::vector<GtkWindow*> shown_windows() {
+    std::vector<GtkWindow*> shown;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* w = all; w; w = w->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(w->data))) shown.push_back(GTK_WINDOW(w->data));
+    g_list_free(all);
+    return shown;
+}
+
+GtkWindow* shown_save_dialog() {
+    for (auto* w : shown_windows())
+        if (GTK_IS_FILE_CHOOSER_DIALOG(w)) return w;
+    return nullptr;
+}
+
+GtkWindow* shown_message_box(GtkWindow* over) {
+    for (auto* w : shown_windows())
+        if (GTK_IS_MESSAGE_DIALOG(w) && gtk_window_get_transient_for(w) == over) return w;
+    return nullptr;
+}
+
+std::string property_text(GtkWindow* box, const char* property) {
+    gchar* text = nullptr;
+    g_object_get(box, property, &text, nullptr);
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
+}
+
+// Every file in the folder, hidden ones too, with its bytes.
+Files files_in(const fs::path& folder) {
+    Files files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = testing_support::read_text(entry.path());
+    return files;
+}
+
+// Names, sizes and a digest of the bytes: short enough to read in a failure.
+std::string summary(const Files& files) {
+    std::string text;
+    for (const auto& [name, bytes] : files) {
+        gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, bytes.data(), bytes.size());
+        text += name + " (" + std::to_string(bytes.size()) + " bytes, " + std::string(digest, 12) + ")\n";
+        g_free(digest);
+    }
+    return text.empty() ? "no file\n" : text;
+}
+
+// Answers GTK's own question before replacing a file, which it asks in a loop of its own.
+class OverwriteQuestion {
+public:
+    OverwriteQuestion(GtkWindow* chooser, int answer) : chooser_(chooser), answer_(answer) {
+        source_ = g_timeout_add(20, &OverwriteQuestion::look, this);
+    }
+    ~OverwriteQuestion() {
+        if (source_) g_source_remove(source_);
+    }
+    bool asked() const { return asked_; }
+
+private:
+    static gboolean look(gpointer data) {
+        auto* self = static_cast<OverwriteQuestion*>(data);
+        GtkWindow* question = shown_message_box(self->chooser_);
+        if (!question) return G_SOURCE_CONTINUE;
+        self->asked_ = true;
+        self->source_ = 0;
+        gtk_dialog_response(GTK_DIALOG(question), self->answer_);
+        return G_SOURCE_REMOVE;
+    }
+    GtkWindow* chooser_;
+    int answer_;
+    guint source_ = 0;
+    bool asked_ = false;
+};
+
+enum class Answer {
+    Cancel,         // the save dialog's Cancel
+    OtherName,      // "notes (2).txt" typed in, then Save
+    Proposed,       // Save with what is proposed, no file of that name there
+    Replace,        // Save over the existing file, confirmed at GTK's question
+    DeclineReplace  // Save over it, declined at the question, then Cancel
+};
+
+struct Case {
+    const char* what;
+    std::string page;      // what the view loads
+    Files before;          // the download folder's files before
+    std::string proposed;  // the name the dialog proposes
+    Answer answer;
+    Files after;           // every file of the folder afterwards
+    bool error_box;        // a failure reported, naming the proposed file
+};
+
+class Downloads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.route("/notes", attachment("notes.txt", served));
+        server.route("/redirect", html("<meta http-equiv=\"refresh\" content=\"0;url=/notes\">"));
+        server.route("/frame", html("<body><iframe src=\"/notes\" style=\"display:none\"></iframe></body>"));
+        server.route("/report", attachment("report.txt", big_body()));
+        server.route("/click", html("<body onload=\"document.getElementById('l').click()\">"
+                                    "<a id=\"l\" href=\"/report\">report</a></body>"));
+        HttpServer::Response plain;
+        plain.content_type = "text/plain";
+        plain.body = served;
+        server.route("/plain", plain);
+        server.route("/anchor", html("<body onload=\"document.getElementById('l').click()\">"
+                                     "<a id=\"l\" href=\"/plain\" download=\"saved.txt\">save</a></body>"));
+        server.route("/hidden-anchor", html("<body onload=\"document.getElementById('l').click()\">"
+                                            "<a id=\"l\" href=\"/plain\" download=\"..profile\">save</a></body>"));
+        auto cut = attachment("notes.txt", big_body());
+        cut.cut_after = cut.body.size() / 2;
+        server.route("/cut", cut);
+        server.route("/folders", attachment("../../.config/autostart/..evil.desktop", served));
+        server.route("/backslashes", attachment("..\\\\..\\\\evil.txt", served));
+        server.route("/dots", attachment("...", served));
+
+        gchar* made = g_dir_make_tmp("lumarin-downloads-XXXXXX", nullptr);
+        ASSERT_NE(made, nullptr);
+        root = made;
+        g_free(made);
+
+        window.set_default_size(400, 300);
+        window.add(*Glib::wrap(browser.widget()));
+        window.show_all();
+        g_signal_connect(toolkit::web_context(), "download-started", G_CALLBACK(on_download_started), this);
+    }
+
+    void TearDown() override {
+        g_signal_handlers_disconnect_by_data(toolkit::web_context(), this);
+        for (auto* w : shown_windows())
+            if (GTK_IS_DIALOG(w)) gtk_widget_destroy(GTK_WIDGET(w));
+        // A download a failed test left going ends after this fixture.
+        for (auto* download : downloads) {
+            g_signal_handlers_disconnect_by_data(download, this);
+            g_object_unref(download);
+        }
+        toolkit::set_download_folder("");
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // Connected after the component's own handlers: once it runs, the component is done.
+    static void on_download_started(WebKitWebContext*, WebKitDownload* download, Downloads* self) {
+        self->downloads.push_back(WEBKIT_DOWNLOAD(g_object_ref(download)));
+        g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, Downloads* s) { ++s->finished; }),
+                         self);
+    }
+
+    void run(const Case& c, const fs::path& folder) {
+        fs::create_directory(folder);
+        for (const auto& [name, bytes] : c.before) std::ofstream(folder / name, std::ios::binary) << bytes;
+        toolkit::set_download_folder(folder.string());
+        const int finished_before = finished;
+
+        browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + c.page});
+        ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s)) << "no save dialog";
+        GtkWindow* dialog = shown_save_dialog();
+        EXPECT_EQ(gtk_window_get_transient_for(dialog), window.gobj());
+        EXPECT_TRUE(gtk_window_get_modal(dialog));
+        auto* chooser = GTK_FILE_CHOOSER(dialog);
+        gchar* current = gtk_file_chooser_get_current_folder(chooser);
+        EXPECT_EQ(current ? std::string(current) : "", folder.string());
+        g_free(current);
+        gchar* name = gtk_file_chooser_get_current_name(chooser);
+        EXPECT_EQ(name ? std::string(name) : "", c.proposed);
+        g_free(name);
+        EXPECT_EQ(summary(files_in(folder)), summary(c.before)) << "written before the answer";
+
+        switch (c.answer) {
+            case Answer::Cancel: gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); break;
+            case Answer::OtherName:
+                gtk_file_chooser_set_current_name(chooser, "notes (2).txt");
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+                break;
+            case Answer::Proposed: gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT); break;
+            case Answer::Replace:
+            case Answer::DeclineReplace: {
+                const bool replace = c.answer == Answer::Replace;
+                OverwriteQuestion question(dialog, replace ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+                ASSERT_TRUE(pump_until([&] { return question.asked(); }, 20s)) << "replaced without asking";
+                if (!replace) {
+                    ASSERT_EQ(shown_save_dialog(), dialog) << "the save dialog did not stay";
+                    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+                }
+                break;
+            }
+        }
+        ASSERT_TRUE(pump_until([&] { return finished > finished_before; }, 20s)) << "the download did not end";
+        EXPECT_EQ(shown_save_dialog(), nullptr);
+        EXPECT_EQ(summary(files_in(folder)), summary(c.after));
+
+        GtkWindow* box = shown_message_box(window.gobj());
+        ASSERT_EQ(box != nullptr, c.error_box);
+        if (box) {
+            EXPECT_TRUE(gtk_window_get_modal(box));
+            const auto text = property_text(box, "text");
+            EXPECT_NE(text.find(c.proposed), std::string::npos) << text;
+            EXPECT_FALSE(property_text(box, "secondary-text").empty()) << "no reason given";
+            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+            EXPECT_TRUE(pump_until([&] { return shown_message_box(window.gobj()) == nullptr; }, 10s));
+        }
+    }
+
+    void run_all(const std::vector<Case>& cases) {
+        int n = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            run(c, root / std::to_string(n++));
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    HttpServer server;
+    toolkit::WebBrowser browser{server.address() + "/home"};
+    Gtk::Window window;
+    fs::path root;
+    std::vector<WebKitDownload*> downloads;
+    int finished = 0;
+};
+
+TEST_F(Downloads, AFileOfTheNameIsKeptUnlessTheUserConfirmsReplacingIt) {
+    const Files existing{{"notes.txt", mine}};
+    run_all({
+        {"a redirect to a name that exists, cancelled", "/redirect", existing, "notes.txt", Answer::Cancel, existing,
+         false},
+        {"a hidden frame's attachment, saved under another name", "/frame", existing, "notes.txt",
+         Answer::OtherName, {{"notes.txt", mine}, {"notes (2).txt", served}}, false},
+        {"a redirect, replacing declined at GTK's question", "/redirect", existing, "notes.txt",
+         Answer::DeclineReplace, existing, false},
+        {"a redirect, replacing confirmed", "/redirect", existing, "notes.txt", Answer::Replace,
+         {{"notes.txt", served}}, false},
+        {"cut short half-way over a file the user chose to replace", "/cut", existing, "notes.txt",
+         Answer::Replace, existing, true},
+    });
+}
+
+TEST_F(Downloads, ANewFileAppearsWholeUnderTheChosenName) {
+    run_all({
+        {"a clicked attachment", "/click", {}, "report.txt", Answer::Proposed, {{"report.txt", big_body()}}, false},
+        {"a link with a download name", "/anchor", {}, "saved.txt", Answer::Proposed, {{"saved.txt", served}},
+         false},
+        {"cut short half-way", "/cut", {}, "notes.txt", Answer::Proposed, {}, true},
+    });
+}
+
+TEST_F(Downloads, TheProposedNameIsABareFileName) {
+    run_all({
+        {"a server name with folders and leading dots", "/folders", {}, "evil.desktop", Answer::Cancel, {}, false},
+        {"a server name with backslashes", "/backslashes", {}, "evil.txt", Answer::Cancel, {}, false},
+        {"a link's download name with leading dots", "/hidden-anchor", {}, "profile", Answer::Cancel, {}, false},
+        {"a server name of dots only", "/dots", {}, "download", Answer::Cancel, {}, false},
+    });
+}
+
+// The question outlives neither the window it belongs to nor the view in it.
+TEST_F(Downloads, ClosingTheWindowWithTheQuestionUpCancelsTheDownload) {
+    const fs::path folder = root / "closed";
+    fs::create_directory(folder);
+    const Files existing{{"notes.txt", mine}};
+    std::ofstream(folder / "notes.txt", std::ios::binary) << mine;
+    toolkit::set_download_folder(folder.string());
+    auto other = std::make_unique<Gtk::Window>();
+    toolkit::WebBrowser view{server.address() + "/home"};
+    other->add(*Glib::wrap(view.widget()));
+    other->show_all();
+
+    view.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + "/redirect"});
+    ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s)) << "no save dialog";
+    ASSERT_EQ(gtk_window_get_transient_for(shown_save_dialog()), other->gobj());
+    other.reset();
+    ASSERT_TRUE(pump_until([&] { return finished > 0; }, 20s)) << "the download did not end";
+    EXPECT_EQ(shown_save_dialog(), nullptr);
+    EXPECT_EQ(summary(files_in(folder)), summary(existing));
+    for (auto* w : shown_windows()) EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(w)) << "a box for a download nobody wants";
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace toolkit {
+
+// Every download of the context asks the user where to save it, and writes nothing before that;
+// the file is written under a temporary name beside the chosen one and moved there once whole.
+void ask_before_downloads(WebKitWebContext* context);
+
+// The bare file name the save dialog proposes for the server's suggestion: no folders, no
+// leading dots, never empty.
+std::string proposed_file_name(const std::string& suggested);
+
+// The folder the save dialog proposes: the user's download folder, else the home folder. Tests
+// give one of their own; empty gives the user's back.
+void set_download_folder(const std::string& folder);
+
+}  // namespace toolkit
