@@ -10,6 +10,7 @@
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "web_memory.h"
+#include "web_new_windows.h"
 #include "web_view_calls.h"
 
 namespace toolkit {
@@ -128,6 +129,7 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     g_object_ref_sink(view_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
+    open_new_windows_from(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
     // On the GPU path the engine does not paint back what a redraw of a control behind the view
