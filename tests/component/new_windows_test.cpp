@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 
 #include "gtk_pump.h"
 #include "http_server.h"
@@ -122,9 +120,7 @@ protected:
 
 TEST_F(NewWindows, PagesOpenWindowsOnlyWhenTheUserAsks) {
     // The page each case opens, and what it does there.
-    server.route("/popup", page("Pop-up", "<script>window.opener && window.opener.postMessage('hello', '*')</script>"
-                                          "<a href=\"/second\" target=\"_blank\" " + kCover + ">on</a>"));
-    server.route("/second", page("Second", "second"));
+    server.route("/popup", page("Pop-up", "<script>window.opener && window.opener.postMessage('hello', '*')</script>"));
     server.route("/closing", page("Closing", "<script>setTimeout(() => window.close(), 300)</script>"));
     const std::string listen = "<script>window.onmessage = e => fetch('/message-' + e.data)</script>";
     struct Case {
@@ -132,7 +128,7 @@ TEST_F(NewWindows, PagesOpenWindowsOnlyWhenTheUserAsks) {
         std::string body;     // of the opener page
         std::string opens;    // the path its new window loads; "" for none
         std::string title;    // of the new window
-        int width, height;    // of the new window; 0: the opener window's
+        int width, height;    // of the new window; 0: the opener window's, -1: the screen's
         bool message = false; // the new window reached its opener
         bool closes = false;  // it closes itself
         bool clicked = true;
