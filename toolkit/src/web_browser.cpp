@@ -11,6 +11,7 @@
 #include "toolkit/error.h"
 #include "web_downloads.h"
 #include "web_memory.h"
+#include "web_new_windows.h"
 #include "web_view_calls.h"
 
 namespace toolkit {
@@ -79,7 +80,14 @@ WebKitWebContext* web_context() {
     static WebKitWebContext* context = [] {
         auto* settings = new_memory_pressure_settings(web_memory_limits());
         webkit_website_data_manager_set_memory_pressure_settings(settings);  // network processes
-        auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
+        // The engine's own data folder for the program, named here so that the cookies can be kept
+        // beside the rest; its cache stays the engine's choice.
+        gchar* folder = g_build_filename(g_get_user_data_dir(), g_get_prgname(), nullptr);
+        auto* data = webkit_website_data_manager_new("base-data-directory", folder, nullptr);
+        g_free(folder);
+        auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings,
+                                                     "website-data-manager", data, nullptr));
+        g_object_unref(data);
         webkit_memory_pressure_settings_free(settings);
         return made;
     }();
@@ -102,8 +110,17 @@ void prepare_web_engine(const SandboxSupport* known) {
     }
     // Set here rather than left to the engine's default, which an embedder may change: a
     // certificate the engine cannot verify fails the load, always.
-    webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context),
-                                                      WEBKIT_TLS_ERRORS_POLICY_FAIL);
+    WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context);
+    webkit_website_data_manager_set_tls_errors_policy(data, WEBKIT_TLS_ERRORS_POLICY_FAIL);
+    // The engine keeps cookies for the session only unless told where; beside local storage, so
+    // that a login survives a restart.
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
+    if (const char* folder = webkit_website_data_manager_get_base_data_directory(data)) {
+        gchar* store = g_build_filename(folder, "cookies.sqlite", nullptr);
+        webkit_cookie_manager_set_persistent_storage(cookies, store, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        g_free(store);
+    }
+    webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     ask_before_downloads(context);
 }
@@ -115,6 +132,7 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    open_new_windows_from(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
     // On the GPU path the engine does not paint back what a redraw of a control behind the view

@@ -1,0 +1,135 @@
+#include "web_new_windows.h"
+
+#include <algorithm>
+
+namespace toolkit {
+namespace {
+
+// What a new window takes from its opener's window, as it was when the page asked.
+struct Opening {
+    int width = 800;
+    int height = 600;
+    bool by_script = false;  // only a script can ask for a size
+};
+
+// The link whose "Open Link in New Window" the user picked from the context menu, on the view.
+constexpr const char* kPickedLink = "lumarin-picked-link";
+
+// The user's presses (of a button, a key, a finger) in any view of ours, and the last of them that
+// opened a window: one window per gesture, as the mainstream browsers do, or one click could open
+// windows without end.
+unsigned presses = 0;
+unsigned press_spent = 0;
+
+gboolean count_press(GtkWidget*, GdkEvent* event, gpointer) {
+    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS || event->type == GDK_TOUCH_BEGIN) ++presses;
+    return FALSE;  // the view handles it as ever
+}
+
+void free_opening(gpointer opening, GClosure*) { delete static_cast<Opening*>(opening); }
+
+GtkWindow* window_of(WebKitWebView* view) {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+void show_title(WebKitWebView* view, GParamSpec*, gpointer window) {
+    // Until the page has a title, its address says what the window is.
+    const char* title = webkit_web_view_get_title(view);
+    if (!title || !*title) title = webkit_web_view_get_uri(view);
+    gtk_window_set_title(GTK_WINDOW(window), title ? title : "");
+}
+
+void on_ready_to_show(WebKitWebView* view, gpointer data) {
+    const auto* opening = static_cast<const Opening*>(data);
+    GtkWindow* window = window_of(view);
+    if (!window) return;
+    GdkRectangle asked{};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
+    // For a script the engine has put the size it asked for over the opener window's; for a link
+    // it gives its smallest window, which nobody asked for.
+    const bool sized = opening->by_script && asked.width > 0 && asked.height > 0;
+    int width = sized ? asked.width : opening->width;
+    int height = sized ? asked.height : opening->height;
+    // No larger than the screen can show, and not so small that the user misses it.
+    GdkRectangle screen{0, 0, width, height};
+    if (GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default()))
+        gdk_monitor_get_workarea(monitor, &screen);
+    width = std::clamp(width, std::min(100, screen.width), screen.width);
+    height = std::clamp(height, std::min(100, screen.height), screen.height);
+    gtk_window_set_default_size(window, width, height);
+    gtk_widget_show_all(GTK_WIDGET(window));
+}
+
+void on_close(WebKitWebView* view, gpointer) {
+    if (GtkWindow* window = window_of(view)) gtk_widget_destroy(GTK_WIDGET(window));
+}
+
+GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer) {
+    // Whatever way the page took, no gesture, no window; and one window for each.
+    gchar* picked = static_cast<gchar*>(g_object_steal_data(G_OBJECT(opener), kPickedLink));
+    const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const bool from_menu = picked && requested && g_strcmp0(picked, requested) == 0;
+    g_free(picked);
+    if (!from_menu) {
+        if (!webkit_navigation_action_is_user_gesture(action) || press_spent == presses) return nullptr;
+        press_spent = presses;
+    }
+    // Related: the same web process and settings, so that window.opener and postMessage work.
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));  // it holds the view from here on
+    auto* opening = new Opening;
+    opening->by_script =
+        !from_menu && webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER;
+    if (GtkWindow* own = window_of(opener)) {
+        gtk_window_set_icon(GTK_WINDOW(window), gtk_window_get_icon(own));
+        // A maximized opener gives its restored size.
+        if (gtk_window_is_maximized(own))
+            gtk_window_get_default_size(own, &opening->width, &opening->height);
+        else
+            gtk_window_get_size(own, &opening->width, &opening->height);
+        if (opening->width <= 0 || opening->height <= 0)
+            gtk_window_get_size(own, &opening->width, &opening->height);
+    }
+    g_signal_connect_data(view, "ready-to-show", G_CALLBACK(on_ready_to_show), opening, free_opening,
+                          GConnectFlags(0));
+    g_signal_connect(view, "close", G_CALLBACK(on_close), nullptr);
+    g_signal_connect(view, "notify::title", G_CALLBACK(show_title), window);
+    g_signal_connect(view, "notify::uri", G_CALLBACK(show_title), window);
+    open_new_windows_from(view);
+    return GTK_WIDGET(view);
+}
+
+void on_open_link_picked(GSimpleAction* action, GVariant*, gpointer view) {
+    const auto* link = static_cast<const char*>(g_object_get_data(G_OBJECT(action), kPickedLink));
+    g_object_set_data_full(G_OBJECT(view), kPickedLink, g_strdup(link), g_free);
+}
+
+// The engine reports the window that the context menu's "Open Link in New Window" opens as asked
+// for by no gesture: the pick itself, which no page can make, stands for it.
+gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                         gpointer) {
+    const char* link = webkit_hit_test_result_get_link_uri(hit);
+    if (!link) return FALSE;
+    for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
+        auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+        if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW)
+            continue;
+        GAction* action = webkit_context_menu_item_get_gaction(item);
+        if (!G_IS_SIMPLE_ACTION(action)) continue;
+        g_object_set_data_full(G_OBJECT(action), kPickedLink, g_strdup(link), g_free);
+        g_signal_connect_object(action, "activate", G_CALLBACK(on_open_link_picked), view, GConnectFlags(0));
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void open_new_windows_from(WebKitWebView* view) {
+    g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+    g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+    g_signal_connect(view, "event", G_CALLBACK(count_press), nullptr);
+}
+
+}  // namespace toolkit
