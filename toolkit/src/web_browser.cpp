@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "address.h"
+#include "page_fullscreen.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "web_memory.h"
@@ -127,6 +128,7 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
+    follow_page_fullscreen(view_);
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
     // On the GPU path the engine does not paint back what a redraw of a control behind the view
     // (a button taking the focus) drew over it; a native window keeps such drawing out. The CPU
