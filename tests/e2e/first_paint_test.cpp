@@ -58,7 +58,6 @@ TEST_P(FirstPaint, WebViewIsWhiteUntilItsFirstFrame) {
     for (const auto& p : inside) EXPECT_EQ(session.pixel(p), kWhite) << p.x << "," << p.y;
     EXPECT_TRUE(session.pixel_stays(inside[2], kWhite, 2s)) << session.pixel(inside[2]);
     if (!c.web_process_held) EXPECT_EQ(session.server().count("/"), 1) << "still on its way";
-    if (HasFailure()) session.x().screenshot(std::string("/tmp/fs_first_paint_") + c.name + ".png");
     resume();
 }
 
