@@ -170,7 +170,7 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     EXPECT_EQ(gtk_widget_get_parent(web), GTK_WIDGET(window->gobj()));
     EXPECT_FALSE(content->get_mapped()) << "the menu bar and every control make way";
     for (const char* name : {"Command1", "Command5", "Text1", "Label1"}) EXPECT_FALSE(mapped(name)) << name;
-    EXPECT_TRUE(gtk_widget_has_focus(web)) << "keys go to the page";
+    EXPECT_TRUE(gtk_widget_is_focus(web)) << "keys go to the page";
 
     switch (c.leave) {
         case Leave::Escape: key(GDK_KEY_Escape); break;
@@ -200,7 +200,7 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     }
     auto* bar = dynamic_cast<Gtk::Container*>(content)->get_children().front();
     EXPECT_TRUE(bar->get_mapped()) << "the menu bar is back";
-    EXPECT_TRUE(gtk_widget_has_focus(web));
+    EXPECT_TRUE(gtk_widget_is_focus(web));
 
     // And once more: what was kept aside is let go only when it is back, every time.
     click(100, 100);
