@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "address.h"
+#include "page_fullscreen.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "web_downloads.h"
@@ -62,6 +63,19 @@ WebKitWebView* new_view() {
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));  // and its settings
     g_clear_object(&spare_view);  // the process stays: the new view lives in it
     return view;
+}
+
+// Under the engine's own drawing, which draws nothing before the view's first frame: the window
+// behind would show through as if there were no view (on the GPU path, its native window's black).
+gboolean paint_page_background(GtkWidget* widget, cairo_t* cr, gpointer) {
+    GdkRGBA background;
+    webkit_web_view_get_background_color(WEBKIT_WEB_VIEW(widget), &background);
+    cairo_save(cr);
+    gdk_cairo_set_source_rgba(cr, &background);
+    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return FALSE;
 }
 
 }  // namespace
@@ -135,6 +149,8 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     open_new_windows_from(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
+    follow_page_fullscreen(view_);
+    g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
     // On the GPU path the engine does not paint back what a redraw of a control behind the view
     // (a button taking the focus) drew over it; a native window keeps such drawing out. The CPU
     // path paints on every redraw, and shows nothing at all in a native window.
