@@ -59,8 +59,8 @@ std::uint64_t resident_bytes(pid_t pid) {
 
 std::chrono::steady_clock::time_point last_ended{};
 
-// Once a second while every web process is well below the limit, ten times a second above half
-// of it: a page can take a gigabyte a second.
+// Four times a second while every web process is well below the limit, ten times a second above
+// a quarter of it: a page can take a gigabyte a second, and a busy machine delays the checks.
 gboolean check_web_processes(gpointer) {
     const auto& limits = web_memory_limits();
     std::vector<pid_t> processes;
@@ -76,7 +76,7 @@ gboolean check_web_processes(gpointer) {
         }
         largest = std::max(largest, resident);
     }
-    g_timeout_add(largest > limits.limit_mib * kMiB / 2 ? 100 : 1000, check_web_processes, nullptr);
+    g_timeout_add(largest > limits.limit_mib * kMiB / 4 ? 100 : 250, check_web_processes, nullptr);
     return G_SOURCE_REMOVE;
 }
 
@@ -118,7 +118,7 @@ void watch_web_process_memory() {
     static bool watching = false;
     if (watching) return;
     watching = true;
-    g_timeout_add(1000, check_web_processes, nullptr);
+    g_timeout_add(250, check_web_processes, nullptr);
 }
 
 bool web_process_ended_for_memory_recently() {
