@@ -84,7 +84,6 @@ void HungPage::end_process() {
 
 void HungPage::settle() {
     hung_ = false;
-    asked_ = false;
     if (timer_) g_source_remove(std::exchange(timer_, 0));
     close_question();
 }
@@ -116,13 +115,13 @@ void HungPage::forget_view() {
 gboolean HungPage::on_waited(gpointer data) {
     auto* self = static_cast<HungPage*>(data);
     self->timer_ = 0;
-    if (self->view_ && self->hung_ && !self->asked_ && !webkit_web_view_get_is_web_process_responsive(self->view_))
+    // Asked once a hang: the timer starts only as one begins.
+    if (self->view_ && self->hung_ && !webkit_web_view_get_is_web_process_responsive(self->view_))
         self->ask();
     return G_SOURCE_REMOVE;
 }
 
 void HungPage::ask() {
-    asked_ = true;
     const std::string address = shown_address(webkit_web_view_get_uri(view_));
     const std::string text = address.empty() ? "The page is busy and does not respond."
                                              : "The page at " + address + " is busy and does not respond.";

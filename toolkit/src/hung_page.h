@@ -48,7 +48,6 @@ private:
     std::function<void(WebKitWebView*, const std::string&)> show_stopped_;
     GtkWindow* owner_ = nullptr;
     bool hung_ = false;
-    bool asked_ = false;  // for this hang
     guint timer_ = 0;
     GtkWidget* question_ = nullptr;
 };
