@@ -21,23 +21,38 @@ using toolkit::CallKind;
 using toolkit::Value;
 namespace ids = toolkit::web_view;
 
-HttpServer::Response page(const std::string& name) {
+HttpServer::Response page(const std::string& name, const std::string& script = "") {
     HttpServer::Response r;
-    r.body = "<!DOCTYPE html><html><head><title>" + name + "</title></head><body>" + name + "</body></html>";
+    r.body = "<!DOCTYPE html><html><head><title>" + name + "</title></head><body>" + name + script + "</body></html>";
     return r;
 }
 
-// Each asks the server for /looping as it starts: while it loops, nothing it sends gets out.
-#define LOOPING "const r = new XMLHttpRequest(); r.open('GET', '/looping', false); r.send();"
-constexpr auto forever = "setTimeout(() => { " LOOPING " for (;;) {} }, 0)";
-// Long enough to be seen as hung and asked about, even on a slow machine.
-constexpr auto for_a_while =
-    "setTimeout(() => { " LOOPING " const t = Date.now(); while (Date.now() - t < 15000) {} }, 0)";
+// Each time it is shown, page b asks the server whether to loop, and for how long. Nothing it
+// sends gets out while it loops.
+constexpr auto loops_when_told = R"(<script>
+addEventListener('pageshow', () => setTimeout(() => {
+    const r = new XMLHttpRequest();
+    r.open('GET', '/looping', false);
+    r.send();
+    if (r.responseText === 'forever') for (;;) {}
+    const t = Date.now();
+    if (r.responseText === 'a while') while (Date.now() - t < 15000) {}
+}, 100));
+</script>)";
+
+HttpServer::Response text(const std::string& body) {
+    HttpServer::Response r;
+    r.content_type = "text/plain";
+    r.body = body;
+    return r;
+}
 
 class HungPages : public ::testing::Test {
 public:
     void SetUp() override {
-        for (const char* name : {"a", "b", "c", "home", "other"}) server.route("/" + std::string(name), page(name));
+        for (const char* name : {"a", "c", "home", "other"}) server.route("/" + std::string(name), page(name));
+        server.route("/b", page("b", loops_when_told));
+        server.route("/looping", text("no"));
         window.set_default_size(400, 300);
         window.add(*Glib::wrap(browser.widget()));
         window.show_all();
@@ -59,58 +74,57 @@ public:
     bool loading() const { return webkit_web_view_is_loading(browser.view()); }
     bool responsive() const { return webkit_web_view_get_is_web_process_responsive(browser.view()); }
 
-    // The text the view shows, read from the page itself: only a page whose process answers.
-    std::string page_text() {
-        using Answer = std::shared_ptr<std::optional<std::string>>;
-        const auto text = std::make_shared<std::optional<std::string>>();
-        webkit_web_view_evaluate_javascript(
-            browser.view(), "document.body ? document.body.innerText : ''", -1, nullptr, nullptr, nullptr,
-            +[](GObject* view, GAsyncResult* result, gpointer data) {
-                const std::unique_ptr<Answer> answer(static_cast<Answer*>(data));  // may outlive the wait
-                auto* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-                if (!value) {
-                    (**answer).emplace();
-                    return;
-                }
-                char* s = jsc_value_to_string(value);
-                (**answer).emplace(s);
-                g_free(s);
-                g_object_unref(value);
+    // What the view shows, as its main resource. (Not read through JavaScript: the engine's own
+    // JavaScript context, released a while later in this process, trips the sanitizer build.)
+    std::string page_source() {
+        WebKitWebResource* resource = webkit_web_view_get_main_resource(browser.view());
+        if (!resource) return "";
+        const auto data = std::make_shared<std::optional<std::string>>();
+        webkit_web_resource_get_data(
+            resource, nullptr,
+            +[](GObject* resource, GAsyncResult* result, gpointer answer) {
+                const std::unique_ptr<std::shared_ptr<std::optional<std::string>>> data(
+                    static_cast<std::shared_ptr<std::optional<std::string>>*>(answer));
+                gsize size = 0;
+                guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &size, nullptr);
+                (**data).emplace(reinterpret_cast<char*>(bytes), bytes ? size : 0);
+                g_free(bytes);
             },
-            new Answer(text));
-        pump_until([&] { return text->has_value(); }, 20s);
-        return text->value_or("");
+            new std::shared_ptr<std::optional<std::string>>(data));
+        pump_until([&] { return data->has_value(); }, 20s);
+        return data->value_or("");
     }
 
     // Waits until the view has loaded the page at url, titled name, and its process answers.
     bool shows(const std::string& name, const std::string& url = {}) {
         const std::string at = url.empty() ? server.url("/" + name) : url;
-        return pump_until([&] { return !loading() && uri() == at && title() == name; }, 20s) && page_text() == name;
+        return pump_until([&] { return !loading() && uri() == at && title() == name && responsive(); }, 20s);
     }
     bool shows_stopped_notice(const std::string& name) {
         if (!pump_until([&] { return !loading() && title() == "Page stopped"; }, 20s)) return false;
-        const std::string text = page_text();
-        return text.find("This page stopped responding") != std::string::npos &&
-               text.find("Load " + server.url("/" + name) + " again") != std::string::npos &&
+        const std::string source = page_source();
+        return source.find("This page stopped responding") != std::string::npos &&
+               source.find(">Load " + server.url("/" + name) + " again</a>") != std::string::npos &&
                uri() == server.url("/" + name);
     }
 
-    // Pages a, b and c in turn, then back to b: a page with history either way.
-    void open_b_between_a_and_c() {
+    void open_a_b_c() {
         for (const char* name : {"a", "b", "c"}) {
             call(ids::Navigate, {server.address() + "/" + name});
             ASSERT_TRUE(shows(name));
         }
-        call(ids::GoBack);
-        ASSERT_TRUE(shows("b"));
     }
 
-    // The page runs the script and never answers again. The engine sees that only once it waits
-    // for an answer: a key press, as a person gives one, about 3 s before it does.
-    void hang(const char* script = forever) {
+    // From c back to b, which then never answers again (or only after a while). The engine
+    // sees that only once it waits for an answer: a key press, as a person gives one, about 3 s
+    // before it does.
+    void hang_b(const std::string& how_long = "forever") {
+        ASSERT_EQ(title(), "c");
+        server.route("/looping", text(how_long));
         const int before = server.count("/looping");
-        webkit_web_view_evaluate_javascript(browser.view(), script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(pump_until([&] { return server.count("/looping") > before; }, 20s)) << "the loop never started";
+        call(ids::GoBack);
+        ASSERT_TRUE(pump_until([&] { return server.count("/looping") > before; }, 20s)) << "b never asked";
+        server.route("/looping", text("no"));  // shown again, it answers
         // Pressed again should the first come just before the loop.
         const auto until = std::chrono::steady_clock::now() + 20s;
         while (responsive() && std::chrono::steady_clock::now() < until) {
@@ -118,6 +132,7 @@ public:
             pump_until([&] { return !responsive(); }, 6s);
         }
         ASSERT_FALSE(responsive()) << "the engine never saw the page hang";
+        ASSERT_EQ(uri(), server.url("/b"));
     }
     void press_a_key() {
         GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
@@ -179,7 +194,7 @@ public:
 struct Case {
     const char* name;
     bool left_alone;  // to be asked soon
-    std::function<void(HungPages&)> run;  // from page b hung, between a and c
+    std::function<void(HungPages&)> run;  // from page b hung, a behind it and c ahead
 };
 
 class HungPageCase : public HungPages, public ::testing::WithParamInterface<Case> {};
@@ -265,9 +280,9 @@ const Case cases[] = {
 };
 
 TEST_P(HungPageCase, EndsInALoadedPageOrTheNotice) {
-    ASSERT_NO_FATAL_FAILURE(open_b_between_a_and_c());
+    ASSERT_NO_FATAL_FAILURE(open_a_b_c());
     if (GetParam().left_alone) toolkit::set_hung_page_question_delay(200ms);
-    ASSERT_NO_FATAL_FAILURE(hang());
+    ASSERT_NO_FATAL_FAILURE(hang_b());
     GetParam().run(*this);
     EXPECT_EQ(question(), nullptr);
 }
@@ -276,9 +291,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HungPageCase, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HungPages, APageThatAnswersAgainClosesTheQuestion) {
-    ASSERT_NO_FATAL_FAILURE(open_b_between_a_and_c());
+    ASSERT_NO_FATAL_FAILURE(open_a_b_c());
     toolkit::set_hung_page_question_delay(200ms);
-    ASSERT_NO_FATAL_FAILURE(hang(for_a_while));
+    ASSERT_NO_FATAL_FAILURE(hang_b("a while"));
     ASSERT_NE(asked("b"), nullptr) << "never asked";
     EXPECT_TRUE(pump_until([] { return question() == nullptr; }, 30s)) << "still asking";
     EXPECT_TRUE(responsive());
@@ -286,14 +301,14 @@ TEST_F(HungPages, APageThatAnswersAgainClosesTheQuestion) {
 }
 
 TEST_F(HungPages, TheViewOrWindowGoingWhileAskedEndsTheQuestion) {
-    ASSERT_NO_FATAL_FAILURE(open_b_between_a_and_c());
+    ASSERT_NO_FATAL_FAILURE(open_a_b_c());
     toolkit::set_hung_page_question_delay(200ms);
     {
         // Another owner, gone while it is asked: the question goes with it, the page stays hung.
         Gtk::Window owner;
         owner.show();
         browser.set_owner(owner.gobj());
-        ASSERT_NO_FATAL_FAILURE(hang());
+        ASSERT_NO_FATAL_FAILURE(hang_b());
         ASSERT_TRUE(pump_until([] { return question() != nullptr; }, 20s)) << "never asked";
         EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(question())), owner.gobj());
     }
@@ -301,8 +316,10 @@ TEST_F(HungPages, TheViewOrWindowGoingWhileAskedEndsTheQuestion) {
     call(ids::Refresh2);  // still to be left
     ASSERT_TRUE(shows("b"));
 
+    call(ids::GoForward);
+    ASSERT_TRUE(shows("c"));
     browser.set_owner(window.gobj());
-    ASSERT_NO_FATAL_FAILURE(hang());
+    ASSERT_NO_FATAL_FAILURE(hang_b());
     ASSERT_NE(asked("b"), nullptr) << "never asked";
     gtk_widget_destroy(browser.widget());
     EXPECT_EQ(question(), nullptr);
