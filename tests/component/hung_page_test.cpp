@@ -197,6 +197,8 @@ struct Case {
     std::function<void(HungPages&)> run;  // from page b hung, a behind it and c ahead
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class HungPageCase : public HungPages, public ::testing::WithParamInterface<Case> {};
 
 const Case cases[] = {
