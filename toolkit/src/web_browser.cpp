@@ -151,6 +151,10 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
     follow_page_fullscreen(view_);
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
+    hung_page_ = std::make_unique<HungPage>(view_, [](WebKitWebView* view, const std::string& address) {
+        show_notice(view, "Page stopped", "This page stopped responding",
+                    "The process that showed it did not respond and was ended.", address);
+    });
     // On the GPU path the engine does not paint back what a redraw of a control behind the view
     // (a button taking the focus) drew over it; a native window keeps such drawing out. The CPU
     // path paints on every redraw, and shows nothing at all in a native window.
@@ -189,6 +193,7 @@ void WebBrowser::load(const std::string& typed, const char* operation) {
 Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) {
     const char* operation = check_web_view_call(id, kind, args);
     auto* view = live_view(operation);
+    if (hung_page_->before_user_call(id, args)) return {};  // a hung page carries out no call
     switch (id) {
         case web_view::Navigate2:
         case web_view::Navigate: load(std::get<std::string>(args.front()), operation); break;

@@ -2,9 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "hosted_component.h"
+#include "hung_page.h"
 
 namespace toolkit {
 
@@ -16,6 +18,7 @@ public:
     ~WebBrowser() override;
 
     GtkWidget* widget() override;
+    void set_owner(GtkWindow* owner) override { hung_page_->set_owner(owner); }
     Value invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) override;
 
     // For the component's own tests.
@@ -39,6 +42,7 @@ private:
     std::string home_page_;
     WebKitWebView* view_ = nullptr;  // ours until the view is destroyed; null once it is gone
     bool new_process_ = false;       // the view's web process ended: its next page has a new one
+    std::unique_ptr<HungPage> hung_page_;
 };
 
 // The engine's context of every view of ours: its sandbox, data, cache model and memory limits.

@@ -1,0 +1,331 @@
+// A page that loops forever in JavaScript, on the real engine, against a loopback server: the
+// user's calls still work, and left alone the user is asked once whether to wait or stop it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "gtk_pump.h"
+#include "http_server.h"
+#include "hung_page.h"
+#include "toolkit/dispatch.h"
+#include "web_browser.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::pump_until;
+using toolkit::CallKind;
+using toolkit::Value;
+namespace ids = toolkit::web_view;
+
+HttpServer::Response page(const std::string& name, const std::string& script = "") {
+    HttpServer::Response r;
+    r.body = "<!DOCTYPE html><html><head><title>" + name + "</title></head><body>" + name + script + "</body></html>";
+    return r;
+}
+
+// Each time it is shown, page b asks the server whether to loop, and for how long. Nothing it
+// sends gets out while it loops.
+constexpr auto loops_when_told = R"(<script>
+addEventListener('pageshow', () => setTimeout(() => {
+    const r = new XMLHttpRequest();
+    r.open('GET', '/looping', false);
+    r.send();
+    if (r.responseText === 'forever') for (;;) {}
+    const t = Date.now();
+    if (r.responseText === 'a while') while (Date.now() - t < 15000) {}
+}, 100));
+</script>)";
+
+HttpServer::Response text(const std::string& body) {
+    HttpServer::Response r;
+    r.content_type = "text/plain";
+    r.body = body;
+    return r;
+}
+
+class HungPages : public ::testing::Test {
+public:
+    void SetUp() override {
+        for (const char* name : {"a", "c", "home", "other"}) server.route("/" + std::string(name), page(name));
+        server.route("/b", page("b", loops_when_told));
+        server.route("/looping", text("no"));
+        window.set_default_size(400, 300);
+        window.add(*Glib::wrap(browser.widget()));
+        window.show_all();
+        browser.set_owner(window.gobj());
+        toolkit::set_hung_page_question_delay(10min);  // no question unless a case asks for one
+    }
+    void TearDown() override { toolkit::set_hung_page_question_delay(10s); }
+
+    void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
+
+    std::string uri() const {
+        const char* u = webkit_web_view_get_uri(browser.view());
+        return u ? u : "";
+    }
+    std::string title() const {
+        const char* t = webkit_web_view_get_title(browser.view());
+        return t ? t : "";
+    }
+    bool loading() const { return webkit_web_view_is_loading(browser.view()); }
+    bool responsive() const { return webkit_web_view_get_is_web_process_responsive(browser.view()); }
+
+    // What the view shows, as its main resource. (Not read through JavaScript: the engine's own
+    // JavaScript context, released a while later in this process, trips the sanitizer build.)
+    std::string page_source() {
+        WebKitWebResource* resource = webkit_web_view_get_main_resource(browser.view());
+        if (!resource) return "";
+        const auto data = std::make_shared<std::optional<std::string>>();
+        webkit_web_resource_get_data(
+            resource, nullptr,
+            +[](GObject* resource, GAsyncResult* result, gpointer answer) {
+                const std::unique_ptr<std::shared_ptr<std::optional<std::string>>> data(
+                    static_cast<std::shared_ptr<std::optional<std::string>>*>(answer));
+                gsize size = 0;
+                guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &size, nullptr);
+                (**data).emplace(reinterpret_cast<char*>(bytes), bytes ? size : 0);
+                g_free(bytes);
+            },
+            new std::shared_ptr<std::optional<std::string>>(data));
+        pump_until([&] { return data->has_value(); }, 20s);
+        return data->value_or("");
+    }
+
+    // Waits until the view has loaded the page at url, titled name, and its process answers.
+    bool shows(const std::string& name, const std::string& url = {}) {
+        const std::string at = url.empty() ? server.url("/" + name) : url;
+        return pump_until([&] { return !loading() && uri() == at && title() == name && responsive(); }, 20s);
+    }
+    bool shows_stopped_notice(const std::string& name) {
+        if (!pump_until([&] { return !loading() && title() == "Page stopped"; }, 20s)) return false;
+        const std::string source = page_source();
+        return source.find("This page stopped responding") != std::string::npos &&
+               source.find(">Load " + server.url("/" + name) + " again</a>") != std::string::npos &&
+               uri() == server.url("/" + name);
+    }
+
+    void open_a_b_c() {
+        for (const char* name : {"a", "b", "c"}) {
+            call(ids::Navigate, {server.address() + "/" + name});
+            ASSERT_TRUE(shows(name));
+        }
+    }
+
+    // From c back to b, which then never answers again (or only after a while). The engine
+    // sees that only once it waits for an answer: a key press, as a person gives one, about 3 s
+    // before it does.
+    void hang_b(const std::string& how_long = "forever") {
+        ASSERT_EQ(title(), "c");
+        server.route("/looping", text(how_long));
+        const int before = server.count("/looping");
+        call(ids::GoBack);
+        ASSERT_TRUE(pump_until([&] { return server.count("/looping") > before; }, 20s)) << "b never asked";
+        server.route("/looping", text("no"));  // shown again, it answers
+        // Pressed again should the first come just before the loop.
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (responsive() && std::chrono::steady_clock::now() < until) {
+            press_a_key();
+            pump_until([&] { return !responsive(); }, 6s);
+        }
+        ASSERT_FALSE(responsive()) << "the engine never saw the page hang";
+        ASSERT_EQ(uri(), server.url("/b"));
+    }
+    void press_a_key() {
+        GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+        key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(browser.widget())));
+        key->key.keyval = GDK_KEY_a;
+        key->key.hardware_keycode = 38;
+        key->key.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_widget_grab_focus(browser.widget());
+        gtk_widget_event(browser.widget(), key);
+        gdk_event_free(key);
+    }
+
+    // The question on the screen, or null.
+    static GtkMessageDialog* question() {
+        GtkMessageDialog* found = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                found = GTK_MESSAGE_DIALOG(w->data);
+        g_list_free(windows);
+        return found;
+    }
+    static void click(GtkMessageDialog* dialog, const std::string& label) {
+        GtkWidget* area = gtk_dialog_get_action_area(GTK_DIALOG(dialog));
+        GList* buttons = gtk_container_get_children(GTK_CONTAINER(area));
+        GtkWidget* button = nullptr;
+        for (GList* b = buttons; b; b = b->next)
+            if (GTK_IS_BUTTON(b->data) && gtk_button_get_label(GTK_BUTTON(b->data)) == label)
+                button = GTK_WIDGET(b->data);
+        g_list_free(buttons);
+        ASSERT_NE(button, nullptr) << "no button " << label;
+        gtk_button_clicked(GTK_BUTTON(button));
+    }
+
+    // The question as asked: once, modal to the window, naming the page in plain text.
+    GtkMessageDialog* asked(const std::string& name) {
+        if (!pump_until([] { return question() != nullptr; }, 20s)) return nullptr;
+        GtkMessageDialog* dialog = question();
+        gchar *text = nullptr, *secondary = nullptr;
+        gboolean markup = TRUE, secondary_markup = TRUE;
+        g_object_get(dialog, "text", &text, "secondary-text", &secondary, "use-markup", &markup,
+                     "secondary-use-markup", &secondary_markup, nullptr);
+        EXPECT_STREQ(text, "This page is not responding");
+        EXPECT_NE(std::string(secondary ? secondary : "").find(server.url("/" + name)), std::string::npos) << secondary;
+        EXPECT_FALSE(markup || secondary_markup);
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window.gobj());
+        EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+        g_free(text);
+        g_free(secondary);
+        return dialog;
+    }
+
+    HttpServer server;
+    toolkit::WebBrowser browser{server.address() + "/home"};
+    Gtk::Window window;
+};
+
+struct Case {
+    const char* name;
+    bool left_alone;  // to be asked soon
+    std::function<void(HungPages&)> run;  // from page b hung, a behind it and c ahead
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class HungPageCase : public HungPages, public ::testing::WithParamInterface<Case> {};
+
+const Case cases[] = {
+    {"Refresh", false,
+     [](HungPages& t) {
+         const int before = t.server.count("/b");
+         t.call(ids::Refresh2);
+         EXPECT_TRUE(pump_until([&] { return t.server.count("/b") > before; }, 20s)) << "no new request";
+         EXPECT_TRUE(t.shows("b"));
+     }},
+    {"GoToTheSameSite", false,
+     [](HungPages& t) {
+         t.call(ids::Navigate, {t.server.address() + "/other"});
+         EXPECT_TRUE(t.shows("other"));
+     }},
+    {"GoToAnotherSite", false,
+     [](HungPages& t) {
+         const std::string other = "localhost:" + std::to_string(t.server.port()) + "/other";
+         t.call(ids::Navigate, {other});
+         EXPECT_TRUE(t.shows("other", "http://" + other));
+     }},
+    {"Home", false,
+     [](HungPages& t) {
+         t.call(ids::GoHome);
+         EXPECT_TRUE(t.shows("home"));
+     }},
+    {"BackKeepsTheHistory", false,
+     [](HungPages& t) {
+         t.call(ids::GoBack);
+         EXPECT_TRUE(t.shows("a"));
+         t.call(ids::GoForward);
+         EXPECT_TRUE(t.shows("b"));
+         t.call(ids::GoForward);
+         EXPECT_TRUE(t.shows("c"));
+     }},
+    {"ForwardKeepsTheHistory", false,
+     [](HungPages& t) {
+         t.call(ids::GoForward);
+         EXPECT_TRUE(t.shows("c"));
+         t.call(ids::GoBack);
+         EXPECT_TRUE(t.shows("b"));
+         t.call(ids::GoBack);
+         EXPECT_TRUE(t.shows("a"));
+     }},
+    {"StopShowsTheNotice", false,
+     [](HungPages& t) {
+         t.call(ids::Stop);
+         EXPECT_TRUE(t.shows_stopped_notice("b"));
+         t.call(ids::Refresh2);  // what its link does: the page again
+         EXPECT_TRUE(t.shows("b"));
+     }},
+    {"LeftAloneAskedThenStopped", true,
+     [](HungPages& t) {
+         GtkMessageDialog* dialog = t.asked("b");
+         ASSERT_NE(dialog, nullptr) << "never asked";
+         t.click(dialog, "Stop page");
+         EXPECT_EQ(t.question(), nullptr);
+         EXPECT_TRUE(t.shows_stopped_notice("b"));
+         t.call(ids::Refresh2);
+         EXPECT_TRUE(t.shows("b"));
+     }},
+    {"LeftAloneAskedAndWaitingAsksNoMore", true,
+     [](HungPages& t) {
+         GtkMessageDialog* dialog = t.asked("b");
+         ASSERT_NE(dialog, nullptr) << "never asked";
+         t.click(dialog, "Wait");
+         EXPECT_EQ(t.question(), nullptr);
+         testing_support::pump_for(3s);
+         EXPECT_EQ(t.question(), nullptr) << "asked again for the same hang";
+         EXPECT_FALSE(t.responsive()) << "still hung: waiting stops nothing";
+         t.call(ids::Refresh2);
+         EXPECT_TRUE(t.shows("b"));
+     }},
+    {"ACallWhileAskedClosesTheQuestion", true,
+     [](HungPages& t) {
+         ASSERT_NE(t.asked("b"), nullptr) << "never asked";
+         t.call(ids::Navigate, {t.server.address() + "/other"});
+         EXPECT_EQ(t.question(), nullptr);
+         EXPECT_TRUE(t.shows("other"));
+     }},
+};
+
+TEST_P(HungPageCase, EndsInALoadedPageOrTheNotice) {
+    ASSERT_NO_FATAL_FAILURE(open_a_b_c());
+    if (GetParam().left_alone) toolkit::set_hung_page_question_delay(200ms);
+    ASSERT_NO_FATAL_FAILURE(hang_b());
+    GetParam().run(*this);
+    EXPECT_EQ(question(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HungPageCase, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HungPages, APageThatAnswersAgainClosesTheQuestion) {
+    ASSERT_NO_FATAL_FAILURE(open_a_b_c());
+    toolkit::set_hung_page_question_delay(200ms);
+    ASSERT_NO_FATAL_FAILURE(hang_b("a while"));
+    ASSERT_NE(asked("b"), nullptr) << "never asked";
+    EXPECT_TRUE(pump_until([] { return question() == nullptr; }, 30s)) << "still asking";
+    EXPECT_TRUE(responsive());
+    EXPECT_TRUE(shows("b")) << "the same page, never stopped";
+}
+
+TEST_F(HungPages, TheViewOrWindowGoingWhileAskedEndsTheQuestion) {
+    ASSERT_NO_FATAL_FAILURE(open_a_b_c());
+    toolkit::set_hung_page_question_delay(200ms);
+    {
+        // Another owner, gone while it is asked: the question goes with it, the page stays hung.
+        Gtk::Window owner;
+        owner.show();
+        browser.set_owner(owner.gobj());
+        ASSERT_NO_FATAL_FAILURE(hang_b());
+        ASSERT_TRUE(pump_until([] { return question() != nullptr; }, 20s)) << "never asked";
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(question())), owner.gobj());
+    }
+    EXPECT_TRUE(pump_until([] { return question() == nullptr; }, 10s));
+    call(ids::Refresh2);  // still to be left
+    ASSERT_TRUE(shows("b"));
+
+    call(ids::GoForward);
+    ASSERT_TRUE(shows("c"));
+    browser.set_owner(window.gobj());
+    ASSERT_NO_FATAL_FAILURE(hang_b());
+    ASSERT_NE(asked("b"), nullptr) << "never asked";
+    gtk_widget_destroy(browser.widget());
+    EXPECT_EQ(question(), nullptr);
+    testing_support::pump_for(500ms);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "hung_page.h"
+
+#include <utility>
+
+#include "address.h"
+
+namespace toolkit {
+namespace {
+
+std::chrono::milliseconds question_delay{10000};
+
+enum Answer { Wait = 1, StopPage = 2 };
+
+// A page picks its own address: one long enough would push the buttons off the screen.
+std::string shown_address(const char* uri) {
+    constexpr glong most = 300;
+    if (!uri || !g_utf8_validate(uri, -1, nullptr)) return "";
+    if (g_utf8_strlen(uri, -1) <= most) return uri;
+    gchar* cut = g_utf8_substring(uri, 0, most);
+    std::string shown = std::string(cut) + "\u2026";
+    g_free(cut);
+    return shown;
+}
+
+}  // namespace
+
+void set_hung_page_question_delay(std::chrono::milliseconds delay) { question_delay = delay; }
+
+HungPage::HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const std::string&)> show_stopped)
+    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))), show_stopped_(std::move(show_stopped)) {
+    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_terminated), this);
+    g_signal_connect(view_, "destroy", G_CALLBACK(on_view_destroyed), this);
+}
+
+HungPage::~HungPage() {
+    forget_view();
+    set_owner(nullptr);
+}
+
+void HungPage::set_owner(GtkWindow* owner) {
+    if (owner_) g_object_weak_unref(G_OBJECT(owner_), owner_gone, this);
+    owner_ = owner;
+    if (owner_) g_object_weak_ref(G_OBJECT(owner_), owner_gone, this);
+}
+
+void HungPage::owner_gone(gpointer self, GObject*) { static_cast<HungPage*>(self)->owner_ = nullptr; }
+
+bool HungPage::before_user_call(int id, const std::vector<Value>& args) {
+    if (!view_ || !hung_ || webkit_web_view_get_is_web_process_responsive(view_)) return false;
+    // A call that does nothing anyway leaves the page as it is.
+    switch (id) {
+        case web_view::GoBack:
+            if (!webkit_web_view_can_go_back(view_)) return false;
+            break;
+        case web_view::GoForward:
+            if (!webkit_web_view_can_go_forward(view_)) return false;
+            break;
+        case web_view::Navigate:
+        case web_view::Navigate2:
+            if (!complete_address(std::get<std::string>(args.front()))) return false;
+            break;
+        default: break;
+    }
+    if (id == web_view::Stop) {
+        stop_page();
+        return true;
+    }
+    end_process();  // the engine starts a new process for whatever the call loads
+    return false;
+}
+
+void HungPage::stop_page() {
+    const char* uri = webkit_web_view_get_uri(view_);
+    const std::string address = uri ? uri : "";
+    end_process();
+    show_stopped_(view_, address);
+}
+
+void HungPage::end_process() {
+    settle();
+    webkit_web_view_terminate_web_process(view_);
+}
+
+void HungPage::settle() {
+    hung_ = false;
+    if (timer_) g_source_remove(std::exchange(timer_, 0));
+    close_question();
+}
+
+void HungPage::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+    auto* self = static_cast<HungPage*>(data);
+    if (webkit_web_view_get_is_web_process_responsive(view)) {
+        self->settle();  // it answers again: the question, if up, has no point any more
+        return;
+    }
+    if (self->hung_) return;
+    self->hung_ = true;
+    self->timer_ = g_timeout_add(static_cast<guint>(question_delay.count()), on_waited, self);
+}
+
+void HungPage::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    static_cast<HungPage*>(self)->settle();
+}
+
+void HungPage::on_view_destroyed(GtkWidget*, gpointer self) { static_cast<HungPage*>(self)->forget_view(); }
+
+void HungPage::forget_view() {
+    if (!view_) return;
+    settle();
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_object_unref(std::exchange(view_, nullptr));
+}
+
+gboolean HungPage::on_waited(gpointer data) {
+    auto* self = static_cast<HungPage*>(data);
+    self->timer_ = 0;
+    // Asked once a hang: the timer starts only as one begins.
+    if (self->view_ && self->hung_ && !webkit_web_view_get_is_web_process_responsive(self->view_))
+        self->ask();
+    return G_SOURCE_REMOVE;
+}
+
+void HungPage::ask() {
+    const std::string address = shown_address(webkit_web_view_get_uri(view_));
+    const std::string text = address.empty() ? "The page is busy and does not respond."
+                                             : "The page at " + address + " is busy and does not respond.";
+    // Plain text throughout: the address is the page's to choose.
+    question_ = gtk_message_dialog_new(owner_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", "This page is not responding");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question_), "%s",
+                                             (text + " You can wait for it, or stop it.").c_str());
+    gtk_window_set_title(GTK_WINDOW(question_), "Page not responding");
+    gtk_dialog_add_buttons(GTK_DIALOG(question_), "Wait", Wait, "Stop page", StopPage, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(question_), Wait);
+    // Answered through its signal, never in a loop of its own: the program goes on meanwhile.
+    g_signal_connect(question_, "response", G_CALLBACK(on_answer), this);
+    g_signal_connect(question_, "destroy", G_CALLBACK(on_question_destroyed), this);
+    gtk_window_present(GTK_WINDOW(question_));
+}
+
+void HungPage::close_question() {
+    if (!question_) return;
+    GtkWidget* question = std::exchange(question_, nullptr);
+    g_signal_handlers_disconnect_by_data(question, this);
+    gtk_widget_destroy(question);
+}
+
+// Its window went, and it with it.
+void HungPage::on_question_destroyed(GtkWidget*, gpointer self) { static_cast<HungPage*>(self)->question_ = nullptr; }
+
+void HungPage::on_answer(GtkDialog*, int response, gpointer data) {
+    auto* self = static_cast<HungPage*>(data);
+    self->close_question();
+    // Wait, or closed: not asked again for this hang.
+    if (response == StopPage && self->view_) self->stop_page();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/dispatch.h"
+
+namespace toolkit {
+
+// Watches a view's web process for the engine's verdict that it does not answer (a page looping
+// in JavaScript). Such a process never carries out a call: the user's next call ends it and
+// runs in a new one; left alone for a while, the user is asked once whether to wait or stop it.
+class HungPage {
+public:
+    // show_stopped puts the notice that the page at an address stopped responding in the view.
+    HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const std::string&)> show_stopped);
+    ~HungPage();
+    HungPage(const HungPage&) = delete;
+    HungPage& operator=(const HungPage&) = delete;
+
+    // The window the question is modal to; null: none.
+    void set_owner(GtkWindow* owner);
+
+    // Before a user's call of the web view: where the page is hung and the call would do
+    // something, ends its process. True when that was the whole call (Stop: the notice shows).
+    bool before_user_call(int dispatch_id, const std::vector<Value>& args);
+
+private:
+    void end_process();
+    void stop_page();  // ends the process, the notice in its place
+    void settle();  // answering, or gone: no timer, no question
+    void ask();
+    void close_question();
+    void forget_view();
+    static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer self);
+    static void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self);
+    static void on_view_destroyed(GtkWidget*, gpointer self);
+    static gboolean on_waited(gpointer self);
+    static void on_answer(GtkDialog* dialog, int response, gpointer self);
+    static void on_question_destroyed(GtkWidget*, gpointer self);
+    static void owner_gone(gpointer self, GObject*);
+
+    WebKitWebView* view_;  // a reference of ours; null once the view is destroyed
+    std::function<void(WebKitWebView*, const std::string&)> show_stopped_;
+    GtkWindow* owner_ = nullptr;
+    bool hung_ = false;
+    guint timer_ = 0;
+    GtkWidget* question_ = nullptr;
+};
+
+// How long a page stays hung, with no call of the user's, before the user is asked: 10 s unless
+// the tests set it.
+void set_hung_page_question_delay(std::chrono::milliseconds delay);
+
+}  // namespace toolkit
