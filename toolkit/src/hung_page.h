@@ -33,7 +33,8 @@ public:
     void set_owner(GtkWindow* owner);
 
     // Before a user's call of the web view: where the page is hung and the call would do
-    // something, ends its process. True when that was the whole call (Stop: the notice shows).
+    // something, ends its process; elsewhere keeps the call, should the page be hung unseen.
+    // True when that was the whole call (Stop: the notice shows).
     bool before_user_call(int dispatch_id, const std::vector<Value>& args);
     // Once the view has been given that call (unless it was the whole call).
     void after_user_call();
