@@ -40,6 +40,16 @@ addEventListener('pageshow', () => setTimeout(() => {
 }, 100));
 </script>)";
 
+// Page k asks the server over and over, with no call of the user's, whether to loop.
+constexpr auto polls_to_loop = R"(<script>
+setInterval(() => {
+    const r = new XMLHttpRequest();
+    r.open('GET', '/k-looping', false);
+    r.send();
+    if (r.responseText === 'forever') for (;;) {}
+}, 200);
+</script>)";
+
 HttpServer::Response text(const std::string& body) {
     HttpServer::Response r;
     r.content_type = "text/plain";
@@ -53,13 +63,23 @@ public:
         for (const char* name : {"a", "c", "home", "other"}) server.route("/" + std::string(name), page(name));
         server.route("/b", page("b", loops_when_told));
         server.route("/looping", text("no"));
+        server.route("/k", page("k", polls_to_loop));
+        server.route("/k-looping", text("no"));
         window.set_default_size(400, 300);
         window.add(*Glib::wrap(browser.widget()));
         window.show_all();
         browser.set_owner(window.gobj());
         toolkit::set_hung_page_question_delay(10min);  // no question unless a case asks for one
+        g_signal_connect(browser.view(), "notify::is-web-process-responsive",
+                         G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer reported) {
+                             if (!webkit_web_view_get_is_web_process_responsive(view)) ++*static_cast<int*>(reported);
+                         }),
+                         &hangs_reported);
     }
-    void TearDown() override { toolkit::set_hung_page_question_delay(10s); }
+    void TearDown() override {
+        toolkit::set_hung_page_question_delay(10s);
+        toolkit::set_hung_page_redo_window(5s);
+    }
 
     void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
 
@@ -115,16 +135,27 @@ public:
         }
     }
 
-    // From c back to b, which then never answers again (or only after a while). The engine
-    // sees that only once it waits for an answer: a key press, as a person gives one, about 3 s
-    // before it does.
-    void hang_b(const std::string& how_long = "forever") {
+    // From c back to b, looping before the engine has waited for it: once the server has its
+    // question, the script that asked loops, and nothing sent to the page runs any more.
+    void hang_b_untold(const std::string& how_long = "forever") {
         ASSERT_EQ(title(), "c");
         server.route("/looping", text(how_long));
         const int before = server.count("/looping");
         call(ids::GoBack);
         ASSERT_TRUE(pump_until([&] { return server.count("/looping") > before; }, 20s)) << "b never asked";
         server.route("/looping", text("no"));  // shown again, it answers
+        ASSERT_TRUE(responsive());
+    }
+
+    // From c back to b, which then never answers again (or only after a while). The engine
+    // sees that only once it waits for an answer: a key press, as a person gives one, about 3 s
+    // before it does.
+    void hang_b(const std::string& how_long = "forever") {
+        ASSERT_NO_FATAL_FAILURE(hang_b_untold(how_long));
+        ASSERT_NO_FATAL_FAILURE(let_the_engine_see_the_hang());
+        ASSERT_EQ(uri(), server.url("/b"));
+    }
+    void let_the_engine_see_the_hang() {
         // Pressed again should the first come just before the loop.
         const auto until = std::chrono::steady_clock::now() + 20s;
         while (responsive() && std::chrono::steady_clock::now() < until) {
@@ -132,7 +163,6 @@ public:
             pump_until([&] { return !responsive(); }, 6s);
         }
         ASSERT_FALSE(responsive()) << "the engine never saw the page hang";
-        ASSERT_EQ(uri(), server.url("/b"));
     }
     void press_a_key() {
         GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
@@ -189,11 +219,18 @@ public:
     HttpServer server;
     toolkit::WebBrowser browser{server.address() + "/home"};
     Gtk::Window window;
+    int hangs_reported = 0;  // by the engine
+};
+
+enum class Hang {
+    Seen,       // the engine has reported it
+    LeftAlone,  // reported, and the user soon asked
+    Untold,     // looping, the engine not yet aware: nothing has waited for the page
 };
 
 struct Case {
     const char* name;
-    bool left_alone;  // to be asked soon
+    Hang hang;
     std::function<void(HungPages&)> run;  // from page b hung, a behind it and c ahead
 };
 
@@ -202,30 +239,30 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class HungPageCase : public HungPages, public ::testing::WithParamInterface<Case> {};
 
 const Case cases[] = {
-    {"Refresh", false,
+    {"Refresh", Hang::Seen,
      [](HungPages& t) {
          const int before = t.server.count("/b");
          t.call(ids::Refresh2);
          EXPECT_TRUE(pump_until([&] { return t.server.count("/b") > before; }, 20s)) << "no new request";
          EXPECT_TRUE(t.shows("b"));
      }},
-    {"GoToTheSameSite", false,
+    {"GoToTheSameSite", Hang::Seen,
      [](HungPages& t) {
          t.call(ids::Navigate, {t.server.address() + "/other"});
          EXPECT_TRUE(t.shows("other"));
      }},
-    {"GoToAnotherSite", false,
+    {"GoToAnotherSite", Hang::Seen,
      [](HungPages& t) {
          const std::string other = "localhost:" + std::to_string(t.server.port()) + "/other";
          t.call(ids::Navigate, {other});
          EXPECT_TRUE(t.shows("other", "http://" + other));
      }},
-    {"Home", false,
+    {"Home", Hang::Seen,
      [](HungPages& t) {
          t.call(ids::GoHome);
          EXPECT_TRUE(t.shows("home"));
      }},
-    {"BackKeepsTheHistory", false,
+    {"BackKeepsTheHistory", Hang::Seen,
      [](HungPages& t) {
          t.call(ids::GoBack);
          EXPECT_TRUE(t.shows("a"));
@@ -234,7 +271,7 @@ const Case cases[] = {
          t.call(ids::GoForward);
          EXPECT_TRUE(t.shows("c"));
      }},
-    {"ForwardKeepsTheHistory", false,
+    {"ForwardKeepsTheHistory", Hang::Seen,
      [](HungPages& t) {
          t.call(ids::GoForward);
          EXPECT_TRUE(t.shows("c"));
@@ -243,14 +280,14 @@ const Case cases[] = {
          t.call(ids::GoBack);
          EXPECT_TRUE(t.shows("a"));
      }},
-    {"StopShowsTheNotice", false,
+    {"StopShowsTheNotice", Hang::Seen,
      [](HungPages& t) {
          t.call(ids::Stop);
          EXPECT_TRUE(t.shows_stopped_notice("b"));
          t.call(ids::Refresh2);  // what its link does: the page again
          EXPECT_TRUE(t.shows("b"));
      }},
-    {"LeftAloneAskedThenStopped", true,
+    {"LeftAloneAskedThenStopped", Hang::LeftAlone,
      [](HungPages& t) {
          GtkMessageDialog* dialog = t.asked("b");
          ASSERT_NE(dialog, nullptr) << "never asked";
@@ -260,7 +297,7 @@ const Case cases[] = {
          t.call(ids::Refresh2);
          EXPECT_TRUE(t.shows("b"));
      }},
-    {"LeftAloneAskedAndWaitingAsksNoMore", true,
+    {"LeftAloneAskedAndWaitingAsksNoMore", Hang::LeftAlone,
      [](HungPages& t) {
          GtkMessageDialog* dialog = t.asked("b");
          ASSERT_NE(dialog, nullptr) << "never asked";
@@ -272,25 +309,88 @@ const Case cases[] = {
          t.call(ids::Refresh2);
          EXPECT_TRUE(t.shows("b"));
      }},
-    {"ACallWhileAskedClosesTheQuestion", true,
+    {"ACallWhileAskedClosesTheQuestion", Hang::LeftAlone,
      [](HungPages& t) {
          ASSERT_NE(t.asked("b"), nullptr) << "never asked";
          t.call(ids::Navigate, {t.server.address() + "/other"});
          EXPECT_EQ(t.question(), nullptr);
          EXPECT_TRUE(t.shows("other"));
      }},
+    // A single call, which the hung page swallows; the engine sees the hang only because of it.
+    {"UntoldRefresh", Hang::Untold,
+     [](HungPages& t) {
+         const int before = t.server.count("/b");
+         t.call(ids::Refresh2);
+         EXPECT_TRUE(pump_until([&] { return t.server.count("/b") > before; }, 20s)) << "no new request";
+         EXPECT_TRUE(t.shows("b"));
+     }},
+    {"UntoldGoToAnotherSite", Hang::Untold,
+     [](HungPages& t) {
+         const std::string other = "localhost:" + std::to_string(t.server.port()) + "/other";
+         t.call(ids::Navigate, {other});
+         EXPECT_TRUE(t.shows("other", "http://" + other));
+     }},
+    {"UntoldStopShowsTheNotice", Hang::Untold,
+     [](HungPages& t) {
+         t.call(ids::Stop);
+         EXPECT_TRUE(t.shows_stopped_notice("b"));
+     }},
+    {"UntoldCallLongBeforeTheVerdictNotRedone", Hang::Untold,
+     [](HungPages& t) {
+         toolkit::set_hung_page_redo_window(1ms);  // the engine's verdict comes some 3 s later
+         const int before = t.server.count("/b");
+         t.call(ids::Refresh2);
+         ASSERT_TRUE(pump_until([&] { return t.hangs_reported > 0; }, 20s)) << "the engine never saw the page hang";
+         EXPECT_FALSE(pump_until([&] { return t.server.count("/b") > before || t.responsive(); }, 2s))
+             << "carried out again";
+         t.call(ids::Refresh2);  // a call now that the engine knows
+         EXPECT_TRUE(t.shows("b"));
+     }},
 };
 
 TEST_P(HungPageCase, EndsInALoadedPageOrTheNotice) {
     ASSERT_NO_FATAL_FAILURE(open_a_b_c());
-    if (GetParam().left_alone) toolkit::set_hung_page_question_delay(200ms);
-    ASSERT_NO_FATAL_FAILURE(hang_b());
+    if (GetParam().hang == Hang::LeftAlone) toolkit::set_hung_page_question_delay(200ms);
+    if (GetParam().hang == Hang::Untold) {
+        ASSERT_NO_FATAL_FAILURE(hang_b_untold());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(hang_b());
+    }
     GetParam().run(*this);
     EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(hangs_reported, 1) << "the page was hung once, and the engine saw it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HungPageCase, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A call the page dealt with, then a hang soon after, of the page's own: the call is not made
+// again, however soon the engine's verdict comes.
+TEST_F(HungPages, ACallThePageAnsweredIsNotRedone) {
+    toolkit::set_hung_page_redo_window(10min);
+    const std::pair<const char*, std::function<void()>> answered[] = {
+        {"Go", [] {}},  // the load that brought k
+        {"Stop", [&] { call(ids::Stop); }},  // on a loaded page: no load tells of it
+    };
+    for (const auto& [name, then] : answered) {
+        SCOPED_TRACE(name);
+        call(ids::Navigate, {server.address() + "/a"});
+        ASSERT_TRUE(shows("a"));
+        call(ids::Navigate, {server.address() + "/k"});
+        ASSERT_TRUE(shows("k"));
+        then();
+        const int requested = server.count("/k");
+        server.route("/k-looping", text("forever"));
+        const int asked = server.count("/k-looping");
+        ASSERT_TRUE(pump_until([&] { return server.count("/k-looping") > asked; }, 20s)) << "k never asked";
+        server.route("/k-looping", text("no"));
+        ASSERT_NO_FATAL_FAILURE(let_the_engine_see_the_hang());
+        EXPECT_FALSE(pump_until([&] { return responsive() || title() != "k" || server.count("/k") > requested; }, 2s))
+            << "carried out again";
+        call(ids::Refresh2);
+        ASSERT_TRUE(shows("k"));
+    }
+}
 
 TEST_F(HungPages, APageThatAnswersAgainClosesTheQuestion) {
     ASSERT_NO_FATAL_FAILURE(open_a_b_c());

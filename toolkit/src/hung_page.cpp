@@ -8,6 +8,7 @@ namespace toolkit {
 namespace {
 
 std::chrono::milliseconds question_delay{10000};
+std::chrono::milliseconds redo_window{5000};
 
 enum Answer { Wait = 1, StopPage = 2 };
 
@@ -25,10 +26,15 @@ std::string shown_address(const char* uri) {
 }  // namespace
 
 void set_hung_page_question_delay(std::chrono::milliseconds delay) { question_delay = delay; }
+void set_hung_page_redo_window(std::chrono::milliseconds window) { redo_window = window; }
 
-HungPage::HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const std::string&)> show_stopped)
-    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))), show_stopped_(std::move(show_stopped)) {
+HungPage::HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const std::string&)> show_stopped,
+                   Call carry_out)
+    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
+      show_stopped_(std::move(show_stopped)),
+      carry_out_(std::move(carry_out)) {
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_terminated), this);
     g_signal_connect(view_, "destroy", G_CALLBACK(on_view_destroyed), this);
 }
@@ -47,7 +53,7 @@ void HungPage::set_owner(GtkWindow* owner) {
 void HungPage::owner_gone(gpointer self, GObject*) { static_cast<HungPage*>(self)->owner_ = nullptr; }
 
 bool HungPage::before_user_call(int id, const std::vector<Value>& args) {
-    if (!view_ || !hung_ || webkit_web_view_get_is_web_process_responsive(view_)) return false;
+    if (!view_) return false;
     // A call that does nothing anyway leaves the page as it is.
     switch (id) {
         case web_view::GoBack:
@@ -62,12 +68,62 @@ bool HungPage::before_user_call(int id, const std::vector<Value>& args) {
             break;
         default: break;
     }
+    if (!hung_ || webkit_web_view_get_is_web_process_responsive(view_)) {
+        forget_call();
+        unanswered_ = Unanswered{id, args, std::chrono::steady_clock::now()};
+        return false;
+    }
     if (id == web_view::Stop) {
         stop_page();
         return true;
     }
     end_process();  // the engine starts a new process for whatever the call loads
     return false;
+}
+
+void HungPage::after_user_call() {
+    if (!view_ || !unanswered_ || probe_) return;
+    // The process handles what it is sent in order: its answer to this comes only once it has
+    // dealt with the call. A harmless question, with no script of the page's involved.
+    probe_ = g_cancellable_new();
+    webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, probe_, on_probe_answered, this);
+}
+
+void HungPage::forget_call() {
+    unanswered_.reset();
+    if (probe_) {
+        g_cancellable_cancel(probe_);
+        g_clear_object(&probe_);
+    }
+}
+
+void HungPage::on_probe_answered(GObject* view, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (cancelled) return;  // for an earlier call, or the watch is gone
+    static_cast<HungPage*>(data)->forget_call();
+}
+
+// A load that started or went on came from a process that answers (with the call dealt with, or
+// the page's own doing): either way nothing to carry out again.
+void HungPage::on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self) {
+    static_cast<HungPage*>(self)->forget_call();
+}
+
+gboolean HungPage::on_redo(gpointer data) {
+    auto* self = static_cast<HungPage*>(data);
+    self->redo_ = 0;
+    if (!self->view_ || !self->hung_ || !self->unanswered_) return G_SOURCE_REMOVE;
+    const Unanswered call = std::move(*self->unanswered_);
+    if (call.id == web_view::Stop) {
+        self->stop_page();
+    } else {
+        self->end_process();
+        self->carry_out_(call.id, call.args);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 void HungPage::stop_page() {
@@ -84,6 +140,8 @@ void HungPage::end_process() {
 
 void HungPage::settle() {
     hung_ = false;
+    forget_call();
+    if (redo_) g_source_remove(std::exchange(redo_, 0));
     if (timer_) g_source_remove(std::exchange(timer_, 0));
     close_question();
 }
@@ -97,6 +155,12 @@ void HungPage::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer 
     if (self->hung_) return;
     self->hung_ = true;
     self->timer_ = g_timeout_add(static_cast<guint>(question_delay.count()), on_waited, self);
+    // Most likely the hang that swallowed that call. Not from inside the engine's own report: ending
+    // the process there would pull the report's ground from under it.
+    if (self->unanswered_ && std::chrono::steady_clock::now() - self->unanswered_->at <= redo_window)
+        self->redo_ = g_idle_add(on_redo, self);
+    else
+        self->forget_call();  // long before: a call the user no longer waits for
 }
 
 void HungPage::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,16 @@ namespace toolkit {
 // Watches a view's web process for the engine's verdict that it does not answer (a page looping
 // in JavaScript). Such a process never carries out a call: the user's next call ends it and
 // runs in a new one; left alone for a while, the user is asked once whether to wait or stop it.
+// The engine gives its verdict only some 3 s after something waited for the process, often the
+// user's call itself: a call the process has not answered by then is carried out once more.
 class HungPage {
 public:
-    // show_stopped puts the notice that the page at an address stopped responding in the view.
-    HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const std::string&)> show_stopped);
+    using Call = std::function<void(int dispatch_id, const std::vector<Value>& args)>;
+
+    // show_stopped puts the notice that the page at an address stopped responding in the view;
+    // carry_out does what a user's call asks, with no further word to this watch.
+    HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const std::string&)> show_stopped,
+             Call carry_out);
     ~HungPage();
     HungPage(const HungPage&) = delete;
     HungPage& operator=(const HungPage&) = delete;
@@ -26,10 +33,20 @@ public:
     void set_owner(GtkWindow* owner);
 
     // Before a user's call of the web view: where the page is hung and the call would do
-    // something, ends its process. True when that was the whole call (Stop: the notice shows).
+    // something, ends its process; elsewhere keeps the call, should the page be hung unseen.
+    // True when that was the whole call (Stop: the notice shows).
     bool before_user_call(int dispatch_id, const std::vector<Value>& args);
+    // Once the view has been given that call (unless it was the whole call).
+    void after_user_call();
 
 private:
+    struct Unanswered {
+        int id;
+        std::vector<Value> args;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    void forget_call();
     void end_process();
     void stop_page();  // ends the process, the notice in its place
     void settle();  // answering, or gone: no timer, no question
@@ -39,6 +56,9 @@ private:
     static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer self);
     static void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self);
     static void on_view_destroyed(GtkWidget*, gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent, gpointer self);
+    static void on_probe_answered(GObject* view, GAsyncResult* result, gpointer self);
+    static gboolean on_redo(gpointer self);
     static gboolean on_waited(gpointer self);
     static void on_answer(GtkDialog* dialog, int response, gpointer self);
     static void on_question_destroyed(GtkWidget*, gpointer self);
@@ -46,8 +66,12 @@ private:
 
     WebKitWebView* view_;  // a reference of ours; null once the view is destroyed
     std::function<void(WebKitWebView*, const std::string&)> show_stopped_;
+    Call carry_out_;
     GtkWindow* owner_ = nullptr;
     bool hung_ = false;
+    std::optional<Unanswered> unanswered_;  // the user's last call, while the process may swallow it
+    GCancellable* probe_ = nullptr;         // a question sent after that call: answered, so was the call
+    guint redo_ = 0;
     guint timer_ = 0;
     GtkWidget* question_ = nullptr;
 };
@@ -55,5 +79,9 @@ private:
 // How long a page stays hung, with no call of the user's, before the user is asked: 10 s unless
 // the tests set it.
 void set_hung_page_question_delay(std::chrono::milliseconds delay);
+
+// How soon after a call the engine's verdict must come for the call to be carried out again: 5 s
+// unless the tests set it.
+void set_hung_page_redo_window(std::chrono::milliseconds window);
 
 }  // namespace toolkit

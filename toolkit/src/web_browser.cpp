@@ -151,10 +151,15 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
     follow_page_fullscreen(view_);
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
-    hung_page_ = std::make_unique<HungPage>(view_, [](WebKitWebView* view, const std::string& address) {
-        show_notice(view, "Page stopped", "This page stopped responding",
-                    "The process that showed it did not respond and was ended.", address);
-    });
+    hung_page_ = std::make_unique<HungPage>(
+        view_,
+        [](WebKitWebView* view, const std::string& address) {
+            show_notice(view, "Page stopped", "This page stopped responding",
+                        "The process that showed it did not respond and was ended.", address);
+        },
+        [this](int id, const std::vector<Value>& args) {
+            if (view_) carry_out(view_, id, args);
+        });
     // On the GPU path the engine does not paint back what a redraw of a control behind the view
     // (a button taking the focus) drew over it; a native window keeps such drawing out. The CPU
     // path paints on every redraw, and shows nothing at all in a native window.
@@ -183,8 +188,7 @@ WebKitWebView* WebBrowser::live_view(const char* operation) const {
     return view_;
 }
 
-void WebBrowser::load(const std::string& typed, const char* operation) {
-    auto* view = live_view(operation);
+void WebBrowser::load(WebKitWebView* view, const std::string& typed) {
     const auto address = complete_address(typed);
     if (!address) return;  // nothing typed: nothing to load
     webkit_web_view_load_uri(view, address->c_str());
@@ -194,9 +198,15 @@ Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) 
     const char* operation = check_web_view_call(id, kind, args);
     auto* view = live_view(operation);
     if (hung_page_->before_user_call(id, args)) return {};  // a hung page carries out no call
+    carry_out(view, id, args);
+    hung_page_->after_user_call();
+    return {};
+}
+
+void WebBrowser::carry_out(WebKitWebView* view, int id, const std::vector<Value>& args) {
     switch (id) {
         case web_view::Navigate2:
-        case web_view::Navigate: load(std::get<std::string>(args.front()), operation); break;
+        case web_view::Navigate: load(view, std::get<std::string>(args.front())); break;
         case web_view::Refresh2: webkit_web_view_reload(view); break;
         case web_view::GoBack:
             if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
@@ -204,11 +214,10 @@ Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) 
         case web_view::GoForward:
             if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
             break;
-        case web_view::GoHome: load(home_page_, operation); break;
+        case web_view::GoHome: load(view, home_page_); break;
         case web_view::Stop: webkit_web_view_stop_loading(view); break;
         default: break;
     }
-    return {};
 }
 
 void WebBrowser::on_destroy(GtkWidget*, gpointer self) { static_cast<WebBrowser*>(self)->release_view(); }

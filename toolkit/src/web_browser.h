@@ -25,7 +25,9 @@ public:
     WebKitWebView* view() const { return view_; }
 
 private:
-    void load(const std::string& typed, const char* operation);
+    void load(WebKitWebView* view, const std::string& typed);
+    // What a checked call asks of the view, the hung page's watch already told of it.
+    void carry_out(WebKitWebView* view, int dispatch_id, const std::vector<Value>& args);
     WebKitWebView* live_view(const char* operation) const;
     void release_view();
     static void on_destroy(GtkWidget* view, gpointer self);
