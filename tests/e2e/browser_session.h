@@ -46,7 +46,8 @@ public:
         std::vector<std::string> argv{LUMARIN_E2E_PROGRAM};
         if (!stderr_path.empty()) argv = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", LUMARIN_E2E_PROGRAM, stderr_path};
         program_.emplace(argv, env);
-        return x_.wait_window("^Go to Lumarin", 20s).has_value();
+        if (x_.wait_window("^Go to Lumarin", 20s)) return true;
+        return failed("no splash window 20 s after the start");
     }
 
     // Moves onto the splash picture; false if the browser window does not come up maximized.
@@ -54,9 +55,10 @@ public:
         // The splash picture's middle; its client area sits at (249, 143).
         x_.glide_to(249 + 300, 143 + 300);
         const auto browser = x_.wait_window("^Tavrin Ondrel$", 20s);
-        if (!browser) return false;
+        if (!browser) return failed("no browser window 20 s after the pointer moved onto the splash");
         window_ = *browser;
-        if (!eventually([&] { return client_size().x >= 1200; }, 10s)) return false;
+        if (!eventually([&] { return client_size().x >= 1200; }, 10s))
+            return failed("the browser window is not maximized 10 s after it showed");
         client_ = client_origin();
         activate(window_);
         return true;
@@ -118,6 +120,24 @@ public:
     }
 
 private:
+    // Says which step failed, and what the screen held then.
+    bool failed(const std::string& step) {
+        std::ostringstream what;
+        what << "browser session on " << x_.display() << ": " << step << "; program "
+             << (program_ && program_->running() ? "running" : "not running") << "; visible windows:";
+        std::istringstream ids(x_.sh("xdotool search --onlyvisible --name '' 2>/dev/null"));
+        for (std::string id; ids >> id;) {
+            const auto geometry = x_.sh("xwininfo -id " + id + " 2>/dev/null");
+            what << " [" << x_.window_name(id) << " " << field(geometry, "Width:") << "x" << field(geometry, "Height:")
+                 << "]";
+        }
+        what << "; window manager: " << (x_.sh_status("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") == 0
+                                             ? "running"
+                                             : "none");
+        ADD_FAILURE() << what.str();
+        return false;
+    }
+
     Point client_size() const {
         const auto geometry = x_.sh("xwininfo -id " + window_ + " 2>/dev/null");
         return {field(geometry, "Width:"), field(geometry, "Height:")};
