@@ -108,7 +108,8 @@ void HungPage::on_probe_answered(GObject* view, GAsyncResult* result, gpointer d
 
 // A load that started or went on came from a process that answers (with the call dealt with, or
 // the page's own doing): either way nothing to carry out again.
-void HungPage::on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self) {
+void HungPage::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<HungPage*>(self)->shown_ = true;
     static_cast<HungPage*>(self)->forget_call();
 }
 
@@ -152,7 +153,9 @@ void HungPage::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer 
         self->settle();  // it answers again: the question, if up, has no point any more
         return;
     }
-    if (self->hung_) return;
+    // A process that has not shown a page yet is starting, slowly on a busy machine, not hung; and
+    // one ended while the engine still launches it takes the whole program down.
+    if (self->hung_ || !self->shown_) return;
     self->hung_ = true;
     self->timer_ = g_timeout_add(static_cast<guint>(question_delay.count()), on_waited, self);
     // Most likely the hang that swallowed that call. Not from inside the engine's own report: ending
@@ -164,6 +167,7 @@ void HungPage::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer 
 }
 
 void HungPage::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    static_cast<HungPage*>(self)->shown_ = false;
     static_cast<HungPage*>(self)->settle();
 }
 

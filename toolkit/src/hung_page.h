@@ -69,6 +69,7 @@ private:
     Call carry_out_;
     GtkWindow* owner_ = nullptr;
     bool hung_ = false;
+    bool shown_ = false;  // the view's web process has shown a page: it started
     std::optional<Unanswered> unanswered_;  // the user's last call, while the process may swallow it
     GCancellable* probe_ = nullptr;         // a question sent after that call: answered, so was the call
     guint redo_ = 0;
