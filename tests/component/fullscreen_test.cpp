@@ -151,10 +151,13 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     GtkWidget* web = GTK_WIDGET(view);
     GtkWidget* parent = gtk_widget_get_parent(web);
     ASSERT_NE(parent, nullptr);
+    // The form's own start page first, so that the page of this test is the only load left.
+    pump_until([&] { return !webkit_web_view_is_loading(view); }, 20s);
     webkit_web_view_load_uri(view, server.url("/").c_str());
     ASSERT_TRUE(pump_until([&] { return title() == "normal" && gtk_widget_get_mapped(web); }, 20s))
         << title() << " " << (webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "") << " mapped "
-        << gtk_widget_get_mapped(web);
+        << gtk_widget_get_mapped(web) << " loading " << webkit_web_view_is_loading(view) << " requests "
+        << server.count("/");
     std::vector<std::pair<Gtk::Widget*, Gdk::Rectangle>> designed;
     for (const auto& d : form().design().controls)
         if (auto* widget = toolkit::widget_of(form(), d.name)) designed.emplace_back(widget, design_rectangle(d));
