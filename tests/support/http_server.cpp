@@ -204,6 +204,17 @@ void HttpServer::serve(int fd) {
             send_all(fd, reply + response.body.substr(0, *response.cut_after));
             break;
         }
+        if (response.bytes_per_second > 0) {
+            if (!send_all(fd, reply)) break;
+            const std::size_t piece = std::max<std::size_t>(1, response.bytes_per_second / 10);
+            bool sent = true;
+            for (std::size_t at = 0; sent && at < response.body.size() && !stopping_; at += piece) {
+                sent = send_all(fd, response.body.substr(at, piece));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (!sent || stopping_) break;
+            continue;
+        }
         if (!send_all(fd, reply + response.body)) break;
     }
     ::close(fd);

@@ -10,6 +10,8 @@
 #include "page_fullscreen.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
+#include "downloads_window.h"
+#include "view_frame.h"
 #include "web_downloads.h"
 #include "web_memory.h"
 #include "web_new_windows.h"
@@ -181,7 +183,12 @@ void WebBrowser::release_view() {
     g_object_unref(view);
 }
 
-GtkWidget* WebBrowser::widget() { return view_ ? GTK_WIDGET(view_) : nullptr; }
+GtkWidget* WebBrowser::widget() { return view_ ? frame_view(view_) : nullptr; }
+
+void WebBrowser::set_owner(GtkWindow* owner) {
+    hung_page_->set_owner(owner);
+    show_downloads_on_key(owner);
+}
 
 WebKitWebView* WebBrowser::live_view(const char* operation) const {
     if (!view_) throw Error(operation, "the web view is gone");
@@ -198,6 +205,7 @@ Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) 
     const char* operation = check_web_view_call(id, kind, args);
     auto* view = live_view(operation);
     if (hung_page_->before_user_call(id, args)) return {};  // a hung page carries out no call
+    user_acted_on(view);
     carry_out(view, id, args);
     hung_page_->after_user_call();
     return {};

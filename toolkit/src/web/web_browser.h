@@ -18,7 +18,8 @@ public:
     ~WebBrowser() override;
 
     GtkWidget* widget() override;
-    void set_owner(GtkWindow* owner) override { hung_page_->set_owner(owner); }
+    void set_owner(GtkWindow* owner) override;
+    GtkWidget* named_widget() override { return view_ ? GTK_WIDGET(view_) : nullptr; }
     Value invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) override;
 
     // For the component's own tests.

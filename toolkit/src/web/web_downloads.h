@@ -18,4 +18,10 @@ std::string proposed_file_name(const std::string& suggested);
 // give one of their own; empty gives the user's back.
 void set_download_folder(const std::string& folder);
 
+// The user sent the view somewhere (a button, a typed address): its next download is the user's.
+void user_acted_on(WebKitWebView* view);
+
+// The program ends: what is being written goes, rather than stay as a temporary file.
+void remove_unfinished_downloads();
+
 }  // namespace toolkit

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "downloads_window.h"
+#include "view_frame.h"
+
 namespace toolkit {
 namespace {
 
@@ -78,7 +81,8 @@ GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpoi
     // Related: the same web process and settings, so that window.opener and postMessage work.
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));  // it holds the view from here on
+    gtk_container_add(GTK_CONTAINER(window), frame_view(view));  // it holds the view from here on
+    show_downloads_on_key(GTK_WINDOW(window));
     auto* opening = new Opening;
     opening->by_script =
         !from_menu && webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER;
@@ -125,6 +129,8 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
 }
 
 }  // namespace
+
+unsigned user_presses() { return presses; }
 
 void open_new_windows_from(WebKitWebView* view) {
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);

@@ -10,4 +10,8 @@ namespace toolkit {
 // the program alive, and closing them ends nothing.
 void open_new_windows_from(WebKitWebView* view);
 
+// How many presses (of a button, a key, a finger) the user has made in views of ours so far: a
+// page's doing that follows none is the page's own.
+unsigned user_presses();
+
 }  // namespace toolkit
