@@ -1,7 +1,5 @@
 #include "common_dialog.h"
 
-#include <algorithm>
-
 #include "filter_list.h"
 #include "modal_dialog.h"
 #include "conversions.h"
@@ -47,26 +45,9 @@ Value property(const std::string& operation, CallKind kind, const std::vector<Va
     throw Error(operation, "is a property, not a method");
 }
 
-// The dialogs' own words (their titles and buttons) are GTK's, in the user's language: GTK's
-// catalogue holds them, as it holds the words of the dialogs' insides.
-std::string gtk_word(const char* english) { return g_dgettext("gtk30", english); }
-
-std::string without_mnemonic(std::string label) {
-    label.erase(std::remove(label.begin(), label.end(), '_'), label.end());
-    return label;
-}
-
 }  // namespace
 
-CommonDialog::~CommonDialog() { set_owner(nullptr); }
-
-void CommonDialog::owner_gone(gpointer self, GObject*) { static_cast<CommonDialog*>(self)->owner_ = nullptr; }
-
-void CommonDialog::set_owner(GtkWindow* owner) {
-    if (owner_) g_object_weak_unref(G_OBJECT(owner_), owner_gone, this);
-    owner_ = owner;
-    if (owner_) g_object_weak_ref(G_OBJECT(owner_), owner_gone, this);
-}
+void CommonDialog::set_owner(GtkWindow* owner) { owner_.set(owner); }
 
 Value CommonDialog::invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) {
     const char* operation = operation_name(id::operations, dispatch_id);
@@ -92,9 +73,9 @@ Value CommonDialog::invoke(int dispatch_id, CallKind kind, const std::vector<Val
 }
 
 Gtk::Window& CommonDialog::owner(const std::string& operation) {
-    if (!owner_) throw Error(operation, "the dialog has no window to be modal to");
+    if (!owner_.get()) throw Error(operation, "the dialog has no window to be modal to");
     if (showing_) throw Error(operation, "a dialog of this component is already open");
-    return *Glib::wrap(owner_);
+    return *Glib::wrap(owner_.get());
 }
 
 int CommonDialog::run(Gtk::Dialog& dialog, Gtk::Window& owner) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dialogs.h"
 #include "hosted_component.h"
 #include "toolkit/units.h"
 
@@ -14,7 +15,6 @@ namespace toolkit {
 class CommonDialog final : public HostedComponent {
 public:
     CommonDialog() = default;
-    ~CommonDialog() override;
     CommonDialog(const CommonDialog&) = delete;
     CommonDialog& operator=(const CommonDialog&) = delete;
 
@@ -26,9 +26,8 @@ private:
     void show_color(const std::string& operation);
     int run(Gtk::Dialog& dialog, Gtk::Window& owner);
     Gtk::Window& owner(const std::string& operation);
-    static void owner_gone(gpointer self, GObject* window);
 
-    GtkWindow* owner_ = nullptr;  // weak: cleared when the window goes
+    OwnerWindow owner_;
     bool showing_ = false;
     std::string file_name_;
     std::string filter_;

@@ -34,11 +34,10 @@ protected:
 
 WebViewStandIn::WebViewStandIn(std::string name) : name_(std::move(name)) {
     area_ = GTK_WIDGET(Gtk::make_managed<Area>()->gobj());
-    g_signal_connect(area_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                         static_cast<WebViewStandIn*>(self)->area_ = nullptr;
-                     }),
-                     this);
+    g_signal_connect(area_, "destroy", G_CALLBACK(on_area_destroyed), this);
 }
+
+void WebViewStandIn::on_area_destroyed(GtkWidget*, gpointer self) { static_cast<WebViewStandIn*>(self)->area_ = nullptr; }
 
 WebViewStandIn::~WebViewStandIn() {
     if (area_) g_signal_handlers_disconnect_by_data(area_, this);

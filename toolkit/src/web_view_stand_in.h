@@ -34,6 +34,7 @@ public:
     std::function<void()> on_gone;
 
 private:
+    static void on_area_destroyed(GtkWidget*, gpointer self);
     struct Call {
         int dispatch_id;
         CallKind kind;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "address.h"
+#include "dialogs.h"
 
 namespace toolkit {
 namespace {
@@ -39,18 +40,9 @@ HungPage::HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const
     g_signal_connect(view_, "destroy", G_CALLBACK(on_view_destroyed), this);
 }
 
-HungPage::~HungPage() {
-    forget_view();
-    set_owner(nullptr);
-}
+HungPage::~HungPage() { forget_view(); }
 
-void HungPage::set_owner(GtkWindow* owner) {
-    if (owner_) g_object_weak_unref(G_OBJECT(owner_), owner_gone, this);
-    owner_ = owner;
-    if (owner_) g_object_weak_ref(G_OBJECT(owner_), owner_gone, this);
-}
-
-void HungPage::owner_gone(gpointer self, GObject*) { static_cast<HungPage*>(self)->owner_ = nullptr; }
+void HungPage::set_owner(GtkWindow* owner) { owner_.set(owner); }
 
 bool HungPage::before_user_call(int id, const std::vector<Value>& args) {
     if (!view_) return false;
@@ -193,18 +185,15 @@ void HungPage::ask() {
     const std::string address = shown_address(webkit_web_view_get_uri(view_));
     const std::string text = address.empty() ? "The page is busy and does not respond."
                                              : "The page at " + address + " is busy and does not respond.";
-    // Plain text throughout: the address is the page's to choose.
-    question_ = gtk_message_dialog_new(owner_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", "This page is not responding");
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question_), "%s",
-                                             (text + " You can wait for it, or stop it.").c_str());
-    gtk_window_set_title(GTK_WINDOW(question_), "Page not responding");
-    gtk_dialog_add_buttons(GTK_DIALOG(question_), "Wait", Wait, "Stop page", StopPage, nullptr);
-    gtk_dialog_set_default_response(GTK_DIALOG(question_), Wait);
-    // Answered through its signal, never in a loop of its own: the program goes on meanwhile.
-    g_signal_connect(question_, "response", G_CALLBACK(on_answer), this);
+    question_ = show_message(owner_.get(),
+                             {.type = GTK_MESSAGE_QUESTION,
+                              .title = "Page not responding",
+                              .text = "This page is not responding",
+                              .detail = text + " You can wait for it, or stop it.",
+                              .buttons = {{"Wait", Wait}, {"Stop page", StopPage}},
+                              .default_response = Wait},
+                             G_CALLBACK(on_answer), this);
     g_signal_connect(question_, "destroy", G_CALLBACK(on_question_destroyed), this);
-    gtk_window_present(GTK_WINDOW(question_));
 }
 
 void HungPage::close_question() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs.h"
 #include "toolkit/dispatch.h"
 
 namespace toolkit {
@@ -62,12 +63,11 @@ private:
     static gboolean on_waited(gpointer self);
     static void on_answer(GtkDialog* dialog, int response, gpointer self);
     static void on_question_destroyed(GtkWidget*, gpointer self);
-    static void owner_gone(gpointer self, GObject*);
 
     WebKitWebView* view_;  // a reference of ours; null once the view is destroyed
     std::function<void(WebKitWebView*, const std::string&)> show_stopped_;
     Call carry_out_;
-    GtkWindow* owner_ = nullptr;
+    OwnerWindow owner_;
     bool hung_ = false;
     bool shown_ = false;  // the view's web process has shown a page: it started
     std::optional<Unanswered> unanswered_;  // the user's last call, while the process may swallow it
