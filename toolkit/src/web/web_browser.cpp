@@ -78,6 +78,8 @@ gboolean paint_page_background(GtkWidget* widget, cairo_t* cr, gpointer) {
     return FALSE;
 }
 
+void keep_native_window(GtkWidget* widget, gpointer) { gdk_window_ensure_native(gtk_widget_get_window(widget)); }
+
 }  // namespace
 
 void prewarm_web_engine() {
@@ -165,10 +167,7 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     // path paints on every redraw, and shows nothing at all in a native window.
     if (webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view_)) !=
         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER) {
-        g_signal_connect(view_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-                             gdk_window_ensure_native(gtk_widget_get_window(widget));
-                         }),
-                         nullptr);
+        g_signal_connect(view_, "realize", G_CALLBACK(keep_native_window), nullptr);
     }
 }
 
