@@ -44,28 +44,29 @@ HungPage::~HungPage() { forget_view(); }
 
 void HungPage::set_owner(GtkWindow* owner) { owner_.set(owner); }
 
-bool HungPage::before_user_call(int id, const std::vector<Value>& args) {
+bool HungPage::before_user_call(const WebViewCall& call) {
     if (!view_) return false;
     // A call that does nothing anyway leaves the page as it is.
-    switch (id) {
-        case web_view::GoBack:
+    switch (acts_of(call)) {
+        case Acts::Nothing: return false;
+        case Acts::GoesBack:
             if (!webkit_web_view_can_go_back(view_)) return false;
             break;
-        case web_view::GoForward:
+        case Acts::GoesForward:
             if (!webkit_web_view_can_go_forward(view_)) return false;
             break;
-        case web_view::Navigate:
-        case web_view::Navigate2:
-            if (!complete_address(std::get<std::string>(args.front()))) return false;
+        case Acts::LoadsAddress:
+            if (!complete_address(std::get<std::string>(call.args.front()))) return false;
             break;
-        default: break;
+        case Acts::Loads:
+        case Acts::Stops: break;
     }
     if (!hung_ || webkit_web_view_get_is_web_process_responsive(view_)) {
         forget_call();
-        unanswered_ = Unanswered{id, args, std::chrono::steady_clock::now()};
+        unanswered_ = Unanswered{call, std::chrono::steady_clock::now()};
         return false;
     }
-    if (id == web_view::Stop) {
+    if (acts_of(call) == Acts::Stops) {
         stop_page();
         return true;
     }
@@ -109,12 +110,12 @@ gboolean HungPage::on_redo(gpointer data) {
     auto* self = static_cast<HungPage*>(data);
     self->redo_ = 0;
     if (!self->view_ || !self->hung_ || !self->unanswered_) return G_SOURCE_REMOVE;
-    const Unanswered call = std::move(*self->unanswered_);
-    if (call.id == web_view::Stop) {
+    const Unanswered unanswered = std::move(*self->unanswered_);
+    if (acts_of(unanswered.call) == Acts::Stops) {
         self->stop_page();
     } else {
         self->end_process();
-        self->carry_out_(call.id, call.args);
+        self->carry_out_(unanswered.call);
     }
     return G_SOURCE_REMOVE;
 }

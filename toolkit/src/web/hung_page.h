@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogs.h"
-#include "toolkit/dispatch.h"
+#include "web_view_operations.h"
 
 namespace toolkit {
 
@@ -20,7 +20,7 @@ namespace toolkit {
 // user's call itself: a call the process has not answered by then is carried out once more.
 class HungPage {
 public:
-    using Call = std::function<void(int dispatch_id, const std::vector<Value>& args)>;
+    using Call = std::function<void(const WebViewCall& call)>;
 
     // show_stopped puts the notice that the page at an address stopped responding in the view;
     // carry_out does what a user's call asks, with no further word to this watch.
@@ -36,14 +36,13 @@ public:
     // Before a user's call of the web view: where the page is hung and the call would do
     // something, ends its process; elsewhere keeps the call, should the page be hung unseen.
     // True when that was the whole call (Stop: the notice shows).
-    bool before_user_call(int dispatch_id, const std::vector<Value>& args);
+    bool before_user_call(const WebViewCall& call);
     // Once the view has been given that call (unless it was the whole call).
     void after_user_call();
 
 private:
     struct Unanswered {
-        int id;
-        std::vector<Value> args;
+        WebViewCall call;
         std::chrono::steady_clock::time_point at;
     };
 
