@@ -3,13 +3,11 @@
 #include <utility>
 
 #include "address.h"
+#include "tunables.h"
 #include "dialogs.h"
 
 namespace toolkit {
 namespace {
-
-std::chrono::milliseconds question_delay{10000};
-std::chrono::milliseconds redo_window{5000};
 
 enum Answer { Wait = 1, StopPage = 2 };
 
@@ -25,9 +23,6 @@ std::string shown_address(const char* uri) {
 }
 
 }  // namespace
-
-void set_hung_page_question_delay(std::chrono::milliseconds delay) { question_delay = delay; }
-void set_hung_page_redo_window(std::chrono::milliseconds window) { redo_window = window; }
 
 HungPage::HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const std::string&)> show_stopped,
                    Call carry_out)
@@ -150,10 +145,10 @@ void HungPage::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer 
     // one ended while the engine still launches it takes the whole program down.
     if (self->hung_ || !self->shown_) return;
     self->hung_ = true;
-    self->timer_ = g_timeout_add(static_cast<guint>(question_delay.count()), on_waited, self);
+    self->timer_ = g_timeout_add(static_cast<guint>(tunables().hung_page_question_delay.count()), on_waited, self);
     // Most likely the hang that swallowed that call. Not from inside the engine's own report: ending
     // the process there would pull the report's ground from under it.
-    if (self->unanswered_ && std::chrono::steady_clock::now() - self->unanswered_->at <= redo_window)
+    if (self->unanswered_ && std::chrono::steady_clock::now() - self->unanswered_->at <= tunables().hung_page_redo_window)
         self->redo_ = g_idle_add(on_redo, self);
     else
         self->forget_call();  // long before: a call the user no longer waits for

@@ -76,12 +76,4 @@ private:
     GtkWidget* question_ = nullptr;
 };
 
-// How long a page stays hung, with no call of the user's, before the user is asked: 10 s unless
-// the tests set it.
-void set_hung_page_question_delay(std::chrono::milliseconds delay);
-
-// How soon after a call the engine's verdict must come for the call to be carried out again: 5 s
-// unless the tests set it.
-void set_hung_page_redo_window(std::chrono::milliseconds window);
-
 }  // namespace toolkit

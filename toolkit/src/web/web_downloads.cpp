@@ -1,3 +1,4 @@
+#include "tunables.h"
 #include "web_downloads.h"
 
 #include <fcntl.h>
@@ -12,13 +13,8 @@
 namespace toolkit {
 namespace {
 
-std::string& folder_given() {
-    static std::string folder;
-    return folder;
-}
-
 std::string download_folder() {
-    if (!folder_given().empty()) return folder_given();
+    if (const auto& given = tunables().download_folder; !given.empty()) return given;
     const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
     if (folder && g_file_test(folder, G_FILE_TEST_IS_DIR)) return folder;
     return g_get_home_dir();
@@ -180,7 +176,5 @@ std::string proposed_file_name(const std::string& suggested) {
     name.erase(0, name.find_first_not_of('.'));
     return name.empty() ? "download" : name;
 }
-
-void set_download_folder(const std::string& folder) { folder_given() = folder; }
 
 }  // namespace toolkit
