@@ -21,7 +21,6 @@
 #endif
 
 #include "common_dialog.h"
-#include "input_dispatch.h"
 #include "pictures.h"
 #include "runtime.h"
 #include "toolkit/form.h"
@@ -110,7 +109,6 @@ void initialize(int& argc, char**& argv, const std::string& name) {
         std::_Exit(1);
     }
     s.main = std::make_unique<Gtk::Main>(argc, argv, true);  // GTK is up: gtkmm only wraps it
-    follow_input_dispatch();
     // The file dialogs only yield a name: GTK is not to keep a recently-used list of them on disk.
     Gtk::Settings::get_default()->property_gtk_recent_files_enabled() = false;
     auto css = Gtk::CssProvider::create();
