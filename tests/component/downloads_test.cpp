@@ -10,6 +10,7 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "read_text.h"
+#include "scoped_tunables.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
 #include "downloads_window.h"
@@ -256,7 +257,6 @@ protected:
             g_signal_handlers_disconnect_by_data(download, this);
             g_object_unref(download);
         }
-        toolkit::set_download_folder("");
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -271,7 +271,7 @@ protected:
     void run(const Case& c, const fs::path& folder) {
         fs::create_directory(folder);
         for (const auto& [name, bytes] : c.before) std::ofstream(folder / name, std::ios::binary) << bytes;
-        toolkit::set_download_folder(folder.string());
+        tunables->download_folder = folder.string();
         const int finished_before = finished;
 
         browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + c.page});
@@ -335,6 +335,7 @@ protected:
         }
     }
 
+    testing_support::ScopedTunables tunables;
     HttpServer server;
     toolkit::WebBrowser browser{server.address() + "/home"};
     Gtk::Window window;
@@ -383,7 +384,7 @@ TEST_F(Downloads, ClosingTheWindowWithTheQuestionUpCancelsTheDownload) {
     fs::create_directory(folder);
     const Files existing{{"notes.txt", mine}};
     std::ofstream(folder / "notes.txt", std::ios::binary) << mine;
-    toolkit::set_download_folder(folder.string());
+    tunables->download_folder = folder.string();
     auto other = std::make_unique<Gtk::Window>();
     toolkit::WebBrowser view{server.address() + "/home"};
     other->add(*Glib::wrap(view.widget()));
@@ -447,7 +448,7 @@ TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
         SCOPED_TRACE(c.what);
         const fs::path folder = root / ("burst" + std::to_string(n++));
         fs::create_directory(folder);
-        toolkit::set_download_folder(folder.string());
+        tunables->download_folder = folder.string();
         const int finished_before = finished;
         browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {c.site.url("/burst")});
 
@@ -501,7 +502,7 @@ TEST_F(Downloads, TheDownloadsWindowFollowsADownloadToItsEnd) {
     server.route("/slow", slow);
     const fs::path folder = root / "watched";
     fs::create_directory(folder);
-    toolkit::set_download_folder(folder.string());
+    tunables->download_folder = folder.string();
     std::vector<std::string> launched;
     toolkit::set_launcher([&](const std::string& uri) {
         launched.push_back(uri);
