@@ -32,7 +32,7 @@ toolkit::FormDesign Form1::Design() {
         button("Command6", 4080, 1095, 1095, 6, "video.jpg", "Youtube"),
         {.name = "Text1", .kind = ControlKind::TextBox, .left = 7440, .top = 0, .width = 6375,
          .height = 615, .tab_index = 5, .text = "http://www", .tooltip = "Type Url And Go!",
-         .font = toolkit::FontDesign{"MS Sans Serif", 9.75, true}},
+         .font = toolkit::FontDesign{"MS Sans Serif", 9.75, true}, .address_box = true},
         button("Command5", 13920, 1215, 855, 4, "go.jpg", "Go!"),
         button("Command4", 3000, 1095, 1095, 3, "refresh.jpg", "Refresh"),
         button("Command3", 1920, 1095, 1095, 2, "stop.jpg", "Stop"),
