@@ -39,6 +39,14 @@ struct Fullscreen {
     }
 };
 
+// Whatever was kept aside goes with its window.
+void on_window_destroy(GtkWidget*, Fullscreen* fs) {
+    if (GtkWidget* content = fs->forget()) {
+        gtk_widget_destroy(content);
+        g_object_unref(content);
+    }
+}
+
 gboolean on_enter(WebKitWebView*, Fullscreen* fs) {
     fs->entered = true;
     GtkWidget* view = fs->view;
@@ -52,14 +60,7 @@ gboolean on_enter(WebKitWebView*, Fullscreen* fs) {
     fs->watch(fs->parent, parent);
     fs->watch(fs->window, top);
     fs->content = GTK_WIDGET(g_object_ref(content));
-    fs->window_destroy = g_signal_connect(top, "destroy", G_CALLBACK(+[](GtkWidget*, Fullscreen* fs) {
-                                              // Whatever was kept aside goes with its window.
-                                              if (GtkWidget* content = fs->forget()) {
-                                                  gtk_widget_destroy(content);
-                                                  g_object_unref(content);
-                                              }
-                                          }),
-                                          fs);
+    fs->window_destroy = g_signal_connect(top, "destroy", G_CALLBACK(on_window_destroy), fs);
     g_object_ref(view);
     gtk_container_remove(GTK_CONTAINER(parent), view);
     gtk_container_remove(GTK_CONTAINER(top), content);
@@ -93,31 +94,34 @@ void restore(Fullscreen* fs, bool view_stays) {
     g_object_unref(view);
 }
 
+gboolean on_leave(WebKitWebView*, Fullscreen* fs) {
+    restore(fs, true);
+    return FALSE;  // the engine goes on and gives the window back its size
+}
+
+gboolean unref_view(gpointer view) {
+    g_object_unref(view);
+    return G_SOURCE_REMOVE;
+}
+
+void on_view_destroy(GtkWidget* view, Fullscreen* fs) {
+    restore(fs, false);
+    // The engine, closing a page that has been fullscreen, still calls on the view from the main
+    // loop: freed before that, the program crashes.
+    if (std::exchange(fs->entered, false)) g_idle_add_full(G_PRIORITY_LOW, unref_view, g_object_ref(view), nullptr);
+}
+
+void free_fullscreen(gpointer fs) { delete static_cast<Fullscreen*>(fs); }
+
 }  // namespace
 
 void follow_page_fullscreen(WebKitWebView* web_view) {
     auto* fs = new Fullscreen;
     fs->view = GTK_WIDGET(web_view);
-    g_object_set_data_full(G_OBJECT(web_view), "lumarin-page-fullscreen", fs,
-                           [](gpointer fs) { delete static_cast<Fullscreen*>(fs); });
+    g_object_set_data_full(G_OBJECT(web_view), "lumarin-page-fullscreen", fs, free_fullscreen);
     g_signal_connect(web_view, "enter-fullscreen", G_CALLBACK(on_enter), fs);
-    g_signal_connect(web_view, "leave-fullscreen", G_CALLBACK(+[](WebKitWebView*, Fullscreen* fs) {
-                         restore(fs, true);
-                         return FALSE;  // the engine goes on and gives the window back its size
-                     }),
-                     fs);
-    g_signal_connect(web_view, "destroy", G_CALLBACK(+[](GtkWidget* view, Fullscreen* fs) {
-                         restore(fs, false);
-                         // The engine, closing a page that has been fullscreen, still calls on the view
-                         // from the main loop: freed before that, the program crashes.
-                         if (std::exchange(fs->entered, false))
-                             g_idle_add_full(G_PRIORITY_LOW, G_SOURCE_FUNC(+[](gpointer view) {
-                                                 g_object_unref(view);
-                                                 return G_SOURCE_REMOVE;
-                                             }),
-                                             g_object_ref(view), nullptr);
-                     }),
-                     fs);
+    g_signal_connect(web_view, "leave-fullscreen", G_CALLBACK(on_leave), fs);
+    g_signal_connect(web_view, "destroy", G_CALLBACK(on_view_destroy), fs);
 }
 
 }  // namespace toolkit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs.h"
 #include "link_status.h"
 
 namespace toolkit {
@@ -32,11 +33,6 @@ gboolean count_press(GtkWidget*, GdkEvent* event, gpointer) {
 
 void free_opening(gpointer opening, GClosure*) { delete static_cast<Opening*>(opening); }
 
-GtkWindow* window_of(WebKitWebView* view) {
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
-
 void show_title(WebKitWebView* view, GParamSpec*, gpointer window) {
     // Until the page has a title, its address says what the window is.
     const char* title = webkit_web_view_get_title(view);
@@ -52,7 +48,7 @@ GtkWidget* new_window_for(WebKitWebView* opener) {
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));  // it holds the view from here on
-    if (GtkWindow* own = window_of(opener)) {
+    if (GtkWindow* own = window_of(GTK_WIDGET(opener))) {
         GList* icons = gtk_window_get_icon_list(own);
         gtk_window_set_icon_list(GTK_WINDOW(window), icons);
         g_list_free(icons);
@@ -75,7 +71,7 @@ void size_like_opener(WebKitWebView* opener, Opening& opening) {
         opening.height = static_cast<int>(packed & 0xFFFF);
         return;
     }
-    if (GtkWindow* own = window_of(opener)) gtk_window_get_size(own, &opening.width, &opening.height);
+    if (GtkWindow* own = window_of(GTK_WIDGET(opener))) gtk_window_get_size(own, &opening.width, &opening.height);
 }
 
 // No larger than the screen can show, and not so small that the user misses it.
@@ -91,7 +87,7 @@ void show_window(GtkWindow* window, int width, int height) {
 
 void on_ready_to_show(WebKitWebView* view, gpointer data) {
     const auto* opening = static_cast<const Opening*>(data);
-    GtkWindow* window = window_of(view);
+    GtkWindow* window = window_of(GTK_WIDGET(view));
     if (!window) return;
     GdkRectangle asked{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
@@ -102,7 +98,7 @@ void on_ready_to_show(WebKitWebView* view, gpointer data) {
 }
 
 void on_close(WebKitWebView* view, gpointer) {
-    if (GtkWindow* window = window_of(view)) gtk_widget_destroy(GTK_WIDGET(window));
+    if (GtkWindow* window = window_of(GTK_WIDGET(view))) gtk_widget_destroy(GTK_WIDGET(window));
 }
 
 GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer) {
@@ -144,7 +140,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     Opening opening;
     size_like_opener(view, opening);
     webkit_web_view_load_request(opened, webkit_navigation_action_get_request(action));
-    show_window(window_of(opened), opening.width, opening.height);
+    show_window(window_of(GTK_WIDGET(opened)), opening.width, opening.height);
     return TRUE;
 }
 
