@@ -194,14 +194,15 @@ void HungPage::ask() {
     const std::string text = address.empty() ? "The page is busy and does not respond."
                                              : "The page at " + address + " is busy and does not respond.";
     // Plain text throughout: the address is the page's to choose.
-    question_ = gtk_message_dialog_new(owner_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+    question_ = gtk_message_dialog_new(owner_, GTK_DIALOG_DESTROY_WITH_PARENT,
                                        GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", "This page is not responding");
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question_), "%s",
                                              (text + " You can wait for it, or stop it.").c_str());
     gtk_window_set_title(GTK_WINDOW(question_), "Page not responding");
     gtk_dialog_add_buttons(GTK_DIALOG(question_), "Wait", Wait, "Stop page", StopPage, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(question_), Wait);
-    // Answered through its signal, never in a loop of its own: the program goes on meanwhile.
+    // Answered through its signal, never in a loop of its own, and modal to nothing: the window's
+    // buttons and its close button go on meanwhile.
     g_signal_connect(question_, "response", G_CALLBACK(on_answer), this);
     g_signal_connect(question_, "destroy", G_CALLBACK(on_question_destroyed), this);
     gtk_window_present(GTK_WINDOW(question_));

@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "address.h"
-#include "page_fullscreen.h"
+#include "page_dialogs.h"
+#include "page_guards.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "web_downloads.h"
@@ -149,7 +150,7 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     open_new_windows_from(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
-    follow_page_fullscreen(view_);
+    guard_page(view_);
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
     hung_page_ = std::make_unique<HungPage>(
         view_,
@@ -197,6 +198,7 @@ void WebBrowser::load(WebKitWebView* view, const std::string& typed) {
 Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) {
     const char* operation = check_web_view_call(id, kind, args);
     auto* view = live_view(operation);
+    if (id != web_view::Stop) user_leaves_page(view);
     if (hung_page_->before_user_call(id, args)) return {};  // a hung page carries out no call
     carry_out(view, id, args);
     hung_page_->after_user_call();

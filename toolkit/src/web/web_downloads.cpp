@@ -55,7 +55,7 @@ void report(const Download& d, const std::string& reason) {
     GtkWindow* owner = window_of(d.download);
     const std::string name = d.target.empty() ? d.proposed : base_name(d.target);
     // Plain text: the name and the reason come from the page and the network.
-    GtkWidget* box = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+    GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_DESTROY_WITH_PARENT,
                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
                                             ("The download of " + name + " failed.").c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", reason.c_str());
@@ -140,7 +140,7 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_current_folder(chooser, download_folder().c_str());
     gtk_file_chooser_set_current_name(chooser, d->proposed.c_str());
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Modal to nothing: the window's buttons and its close button go on while it is up.
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     d->dialog = dialog;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "page_guards.h"
+
 namespace toolkit {
 namespace {
 
@@ -98,6 +100,7 @@ GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpoi
     g_signal_connect(view, "notify::title", G_CALLBACK(show_title), window);
     g_signal_connect(view, "notify::uri", G_CALLBACK(show_title), window);
     open_new_windows_from(view);
+    guard_page(view);
     return GTK_WIDGET(view);
 }
 
