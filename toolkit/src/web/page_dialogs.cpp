@@ -42,6 +42,11 @@ struct PageDialogs {
     // What the page is told; an alert is told nothing but that it was seen.
     static void answer(WebKitScriptDialog* d, bool accepted, const char* text) {
         if (!d) return;
+        set_answer(d, accepted, text);
+        webkit_script_dialog_close(d);
+        webkit_script_dialog_unref(d);
+    }
+    static void set_answer(WebKitScriptDialog* d, bool accepted, const char* text) {
         switch (webkit_script_dialog_get_dialog_type(d)) {
             case WEBKIT_SCRIPT_DIALOG_CONFIRM:
             case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: webkit_script_dialog_confirm_set_confirmed(d, accepted); break;
@@ -50,8 +55,6 @@ struct PageDialogs {
                 break;
             default: break;
         }
-        webkit_script_dialog_close(d);
-        webkit_script_dialog_unref(d);
     }
 };
 
@@ -72,8 +75,7 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* asked, PageDi
     // Answered at once: alert returns, confirm is Cancel, prompt gives nothing, and the page
     // that asks whether to let the user leave is left.
     if (p->dialog || p->silenced || (p->leaving && !leave_question)) {
-        webkit_script_dialog_ref(asked);
-        PageDialogs::answer(asked, leave_question, nullptr);
+        PageDialogs::set_answer(asked, leave_question, nullptr);  // the engine closes it on return
         return TRUE;
     }
     ++p->shown;
