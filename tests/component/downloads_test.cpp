@@ -9,6 +9,7 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "read_text.h"
+#include "scoped_tunables.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
 #include "web_downloads.h"
@@ -182,7 +183,6 @@ protected:
             g_signal_handlers_disconnect_by_data(download, this);
             g_object_unref(download);
         }
-        toolkit::set_download_folder("");
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -197,7 +197,7 @@ protected:
     void run(const Case& c, const fs::path& folder) {
         fs::create_directory(folder);
         for (const auto& [name, bytes] : c.before) std::ofstream(folder / name, std::ios::binary) << bytes;
-        toolkit::set_download_folder(folder.string());
+        tunables->download_folder = folder.string();
         const int finished_before = finished;
 
         browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + c.page});
@@ -259,6 +259,7 @@ protected:
         }
     }
 
+    testing_support::ScopedTunables tunables;
     HttpServer server;
     toolkit::WebBrowser browser{server.address() + "/home"};
     Gtk::Window window;
@@ -307,7 +308,7 @@ TEST_F(Downloads, ClosingTheWindowWithTheQuestionUpCancelsTheDownload) {
     fs::create_directory(folder);
     const Files existing{{"notes.txt", mine}};
     std::ofstream(folder / "notes.txt", std::ios::binary) << mine;
-    toolkit::set_download_folder(folder.string());
+    tunables->download_folder = folder.string();
     auto other = std::make_unique<Gtk::Window>();
     toolkit::WebBrowser view{server.address() + "/home"};
     other->add(*Glib::wrap(view.widget()));

@@ -27,7 +27,7 @@ namespace ids = toolkit::web_view;
 
 // Before anything prepares the engine, whichever test runs first.
 const bool small_limits = [] {
-    toolkit::set_web_memory_limits({.limit_mib = 256, .ceiling_mib = 768, .poll_seconds = 1});
+    toolkit::tunables().web_memory_limits = {{.limit_mib = 256, .ceiling_mib = 768, .poll_seconds = 1}};
     return true;
 }();
 

@@ -13,7 +13,6 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
-#include "print_guard.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
 

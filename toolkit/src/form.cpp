@@ -352,7 +352,7 @@ void Form::Impl::attach(ControlEntry& entry) {
     if (auto* button = dynamic_cast<PictureButton*>(entry.widget))
         button->set_uncovered(uncovered_area(entry));
     entry.widget->set_can_focus(entry.design.tab_index >= 0);
-    describe_control(*entry.widget, entry.design, design);
+    describe_control(*entry.widget, entry.design);
     update_focus_chain();
 }
 

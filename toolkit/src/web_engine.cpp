@@ -15,6 +15,7 @@
 #include "library_order.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
+#include "tunables.h"
 #include "web_view_stand_in.h"
 
 namespace toolkit::web_engine {
@@ -185,7 +186,7 @@ void prepare() {
     l.prepare_scheduled = false;
     if (l.stage != Stage::Loaded) return;
     try {
-        l.module.prepare(&l.sandbox);
+        l.module.prepare(&l.sandbox, &tunables());
     } catch (const std::exception& e) {
         return fail(e.what());
     }
@@ -256,7 +257,7 @@ std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std
     if (l.stage == Stage::NotStarted) {
         try {
             l.module = load_module(Pace::AtOnce);
-            l.module.prepare(nullptr);
+            l.module.prepare(nullptr, &tunables());
             l.stage = Stage::Ready;
         } catch (const Error& e) {
             fail(e.reason());

@@ -12,6 +12,7 @@
 
 namespace toolkit {
 struct SandboxSupport;
+struct Tunables;
 }
 
 namespace toolkit::web_engine {
@@ -40,7 +41,7 @@ std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std
 // The module's entry points, looked up by these names.
 extern "C" {
 // Prepares the engine with the sandbox verdict given, or probes it when there is none.
-void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox);
+void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox, toolkit::Tunables* tunables);
 // Starts a web process ahead of the first view, which then uses it.
 void lumarin_web_engine_prewarm();
 toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page);

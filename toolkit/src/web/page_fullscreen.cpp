@@ -10,7 +10,7 @@ namespace toolkit {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-std::chrono::milliseconds notice_time{4000};
+constexpr std::chrono::milliseconds notice_time{4000};
 
 // One view's fullscreen; lives as long as the view.
 struct Fullscreen {
@@ -62,6 +62,23 @@ struct Fullscreen {
     }
 };
 
+// Whatever was kept aside goes with its window.
+void on_window_destroy(GtkWidget*, Fullscreen* fs) {
+    if (GtkWidget* content = fs->forget()) {
+        gtk_widget_destroy(content);
+        g_object_unref(content);
+    }
+}
+
+void on_notice_destroy(GtkWidget*, Fullscreen* fs) { fs->notice = nullptr; }
+
+gboolean on_notice_time(gpointer data) {
+    auto* fs = static_cast<Fullscreen*>(data);
+    fs->notice_timer = 0;
+    fs->hide_notice();
+    return G_SOURCE_REMOVE;
+}
+
 // Says, for a few seconds, whose page fills the screen and how to leave it: a page could draw a
 // whole browser window of its own there.
 void show_notice(Fullscreen* fs) {
@@ -70,7 +87,7 @@ void show_notice(Fullscreen* fs) {
     if (host.empty()) host = "This page";
     GtkWidget* notice = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_window_set_type_hint(GTK_WINDOW(notice), GDK_WINDOW_TYPE_HINT_NOTIFICATION);
-    if (GtkWindow* window = window_of_view(fs->view)) gtk_window_set_transient_for(GTK_WINDOW(notice), window);
+    if (GtkWindow* window = window_of(fs->view)) gtk_window_set_transient_for(GTK_WINDOW(notice), window);
     GtkWidget* label = gtk_label_new((host + " is now full screen. Press Esc to leave.").c_str());  // plain text
     gtk_widget_set_margin_start(label, 18);
     gtk_widget_set_margin_end(label, 18);
@@ -92,14 +109,8 @@ void show_notice(Fullscreen* fs) {
     gtk_window_get_size(GTK_WINDOW(notice), &width, &height);
     gtk_window_move(GTK_WINDOW(notice), area.x + (area.width - width) / 2, area.y + 24);
     fs->notice = notice;
-    g_signal_connect(notice, "destroy", G_CALLBACK(+[](GtkWidget*, Fullscreen* fs) { fs->notice = nullptr; }), fs);
-    fs->notice_timer = g_timeout_add(static_cast<guint>(notice_time.count()), G_SOURCE_FUNC(+[](gpointer data) {
-                                         auto* fs = static_cast<Fullscreen*>(data);
-                                         fs->notice_timer = 0;
-                                         fs->hide_notice();
-                                         return G_SOURCE_REMOVE;
-                                     }),
-                                     fs);
+    g_signal_connect(notice, "destroy", G_CALLBACK(on_notice_destroy), fs);
+    fs->notice_timer = g_timeout_add(static_cast<guint>(notice_time.count()), on_notice_time, fs);
 }
 
 gboolean on_event(GtkWidget*, GdkEvent* event, Fullscreen* fs) {
@@ -140,14 +151,7 @@ gboolean on_enter(WebKitWebView*, Fullscreen* fs) {
     fs->watch(fs->parent, parent);
     fs->watch(fs->window, top);
     fs->content = GTK_WIDGET(g_object_ref(content));
-    fs->window_destroy = g_signal_connect(top, "destroy", G_CALLBACK(+[](GtkWidget*, Fullscreen* fs) {
-                                              // Whatever was kept aside goes with its window.
-                                              if (GtkWidget* content = fs->forget()) {
-                                                  gtk_widget_destroy(content);
-                                                  g_object_unref(content);
-                                              }
-                                          }),
-                                          fs);
+    fs->window_destroy = g_signal_connect(top, "destroy", G_CALLBACK(on_window_destroy), fs);
     g_object_ref(view);
     gtk_container_remove(GTK_CONTAINER(parent), view);
     gtk_container_remove(GTK_CONTAINER(top), content);
@@ -181,35 +185,38 @@ void restore(Fullscreen* fs, bool view_stays) {
     g_object_unref(view);
 }
 
+gboolean on_leave(WebKitWebView*, Fullscreen* fs) {
+    fs->full = false;
+    fs->hide_notice();
+    restore(fs, true);
+    return FALSE;  // the engine goes on and gives the window back its size
+}
+
+gboolean unref_view(gpointer view) {
+    g_object_unref(view);
+    return G_SOURCE_REMOVE;
+}
+
+void on_view_destroy(GtkWidget* view, Fullscreen* fs) {
+    fs->hide_notice();
+    restore(fs, false);
+    // The engine, closing a page that has been fullscreen, still calls on the view from the main
+    // loop: freed before that, the program crashes.
+    if (std::exchange(fs->entered, false)) g_idle_add_full(G_PRIORITY_LOW, unref_view, g_object_ref(view), nullptr);
+}
+
+void free_fullscreen(gpointer fs) { delete static_cast<Fullscreen*>(fs); }
+
 }  // namespace
 
 void follow_page_fullscreen(WebKitWebView* web_view) {
     auto* fs = new Fullscreen;
     fs->view = GTK_WIDGET(web_view);
-    g_object_set_data_full(G_OBJECT(web_view), "lumarin-page-fullscreen", fs,
-                           [](gpointer fs) { delete static_cast<Fullscreen*>(fs); });
+    g_object_set_data_full(G_OBJECT(web_view), "lumarin-page-fullscreen", fs, free_fullscreen);
     g_signal_connect(web_view, "enter-fullscreen", G_CALLBACK(on_enter), fs);
     g_signal_connect(web_view, "event", G_CALLBACK(on_event), fs);
-    g_signal_connect(web_view, "leave-fullscreen", G_CALLBACK(+[](WebKitWebView*, Fullscreen* fs) {
-                         fs->full = false;
-                         fs->hide_notice();
-                         restore(fs, true);
-                         return FALSE;  // the engine goes on and gives the window back its size
-                     }),
-                     fs);
-    g_signal_connect(web_view, "destroy", G_CALLBACK(+[](GtkWidget* view, Fullscreen* fs) {
-                         fs->hide_notice();
-                         restore(fs, false);
-                         // The engine, closing a page that has been fullscreen, still calls on the view
-                         // from the main loop: freed before that, the program crashes.
-                         if (std::exchange(fs->entered, false))
-                             g_idle_add_full(G_PRIORITY_LOW, G_SOURCE_FUNC(+[](gpointer view) {
-                                                 g_object_unref(view);
-                                                 return G_SOURCE_REMOVE;
-                                             }),
-                                             g_object_ref(view), nullptr);
-                     }),
-                     fs);
+    g_signal_connect(web_view, "leave-fullscreen", G_CALLBACK(on_leave), fs);
+    g_signal_connect(web_view, "destroy", G_CALLBACK(on_view_destroy), fs);
 }
 
 }  // namespace toolkit

@@ -4,13 +4,9 @@
 
 #include <string>
 
-namespace toolkit {
+#include "dialogs.h"
 
-// The window a view is in, or null while it is in none.
-inline GtkWindow* window_of_view(GtkWidget* view) {
-    GtkWidget* top = gtk_widget_get_toplevel(view);
-    return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
+namespace toolkit {
 
 // The host an address names ("" where it names none), as a page's questions call the page.
 inline std::string host_of(const char* uri) {
@@ -27,7 +23,7 @@ inline std::string host_of(const char* uri) {
 // close button and the address box keep working while it is up.
 inline void place_page_question(GtkWidget* question, GtkWidget* view) {
     gtk_window_set_modal(GTK_WINDOW(question), FALSE);
-    if (GtkWindow* window = window_of_view(view)) {
+    if (GtkWindow* window = window_of(view)) {
         gtk_window_set_transient_for(GTK_WINDOW(question), window);
         gtk_window_set_destroy_with_parent(GTK_WINDOW(question), TRUE);
         gtk_window_set_position(GTK_WINDOW(question), GTK_WIN_POS_CENTER_ON_PARENT);

@@ -2,6 +2,7 @@
 
 #include <gtk/gtkunixprint.h>
 
+#include <chrono>
 #include <utility>
 
 #include "page_question.h"
@@ -9,7 +10,8 @@
 namespace toolkit {
 namespace {
 
-std::chrono::milliseconds quiet_after_cancel{3000};
+// How long after the user cancelled a dialog the page's asking is ignored.
+constexpr std::chrono::milliseconds quiet_after_cancel{3000};
 
 // One view's printing for its page; lives as long as the view.
 struct PagePrinting {
@@ -103,8 +105,6 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PagePrinting* p) {
 }
 
 }  // namespace
-
-void set_print_quiet_after_cancel(std::chrono::milliseconds quiet) { quiet_after_cancel = quiet; }
 
 void guard_page_printing(WebKitWebView* view) {
     auto* p = new PagePrinting;

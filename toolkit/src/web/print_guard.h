@@ -2,8 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <chrono>
-
 namespace toolkit {
 
 // Prints what a page asks to print (window.print()) through a print dialog that runs no loop of
@@ -11,8 +9,5 @@ namespace toolkit {
 // for a while after the user cancelled one, and from the second on a way to stop the page
 // printing until it is loaded again.
 void guard_page_printing(WebKitWebView* view);
-
-// How long after a cancelled dialog the page's asking is ignored: 3 s unless the tests set it.
-void set_print_quiet_after_cancel(std::chrono::milliseconds quiet);
 
 }  // namespace toolkit

@@ -14,7 +14,6 @@
 #include "web_downloads.h"
 #include "web_memory.h"
 #include "web_new_windows.h"
-#include "web_view_calls.h"
 
 namespace toolkit {
 namespace {
@@ -78,6 +77,8 @@ gboolean paint_page_background(GtkWidget* widget, cairo_t* cr, gpointer) {
     cairo_restore(cr);
     return FALSE;
 }
+
+void keep_native_window(GtkWidget* widget, gpointer) { gdk_window_ensure_native(gtk_widget_get_window(widget)); }
 
 }  // namespace
 
@@ -158,18 +159,15 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
             show_notice(view, "Page stopped", "This page stopped responding",
                         "The process that showed it did not respond and was ended.", address);
         },
-        [this](int id, const std::vector<Value>& args) {
-            if (view_) carry_out(view_, id, args);
+        [this](const WebViewCall& call) {
+            if (view_) call.apply(*this);
         });
     // On the GPU path the engine does not paint back what a redraw of a control behind the view
     // (a button taking the focus) drew over it; a native window keeps such drawing out. The CPU
     // path paints on every redraw, and shows nothing at all in a native window.
     if (webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view_)) !=
         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER) {
-        g_signal_connect(view_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-                             gdk_window_ensure_native(gtk_widget_get_window(widget));
-                         }),
-                         nullptr);
+        g_signal_connect(view_, "realize", G_CALLBACK(keep_native_window), nullptr);
     }
 }
 
@@ -184,43 +182,39 @@ void WebBrowser::release_view() {
 
 GtkWidget* WebBrowser::widget() { return view_ ? GTK_WIDGET(view_) : nullptr; }
 
-WebKitWebView* WebBrowser::live_view(const char* operation) const {
-    if (!view_) throw Error(operation, "the web view is gone");
-    return view_;
-}
-
-void WebBrowser::load(WebKitWebView* view, const std::string& typed) {
+void WebBrowser::load(const std::string& typed) {
     const auto address = complete_address(typed);
     if (!address) return;  // nothing typed: nothing to load
-    webkit_web_view_load_uri(view, address->c_str());
+    webkit_web_view_load_uri(view_, address->c_str());
 }
 
 Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) {
-    const char* operation = check_web_view_call(id, kind, args);
-    auto* view = live_view(operation);
-    if (id != web_view::Stop) user_leaves_page(view);
-    if (hung_page_->before_user_call(id, args)) return {};  // a hung page carries out no call
-    carry_out(view, id, args);
-    hung_page_->after_user_call();
+    user_call(web_view_call(id, kind, args));
     return {};
 }
 
-void WebBrowser::carry_out(WebKitWebView* view, int id, const std::vector<Value>& args) {
-    switch (id) {
-        case web_view::Navigate2:
-        case web_view::Navigate: load(view, std::get<std::string>(args.front())); break;
-        case web_view::Refresh2: webkit_web_view_reload(view); break;
-        case web_view::GoBack:
-            if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
-            break;
-        case web_view::GoForward:
-            if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
-            break;
-        case web_view::GoHome: load(view, home_page_); break;
-        case web_view::Stop: webkit_web_view_stop_loading(view); break;
-        default: break;
-    }
+void WebBrowser::user_call(const WebViewCall& call) {
+    if (!view_) throw Error(call.row->name, "the web view is gone");
+    // Leaving the page, its dialog goes first: the page's process waits for its answer.
+    if (acts_of(call) != Acts::Stops && acts_of(call) != Acts::Nothing) user_leaves_page(view_);
+    if (hung_page_->before_user_call(call)) return;  // a hung page carries out no call
+    call.apply(*this);
+    hung_page_->after_user_call();
 }
+
+void WebBrowser::go_back() {
+    if (webkit_web_view_can_go_back(view_)) webkit_web_view_go_back(view_);
+}
+
+void WebBrowser::go_forward() {
+    if (webkit_web_view_can_go_forward(view_)) webkit_web_view_go_forward(view_);
+}
+
+void WebBrowser::go_home() { load(home_page_); }
+void WebBrowser::navigate(const std::string& address) { load(address); }
+void WebBrowser::refresh2(std::optional<std::int32_t>) { webkit_web_view_reload(view_); }
+void WebBrowser::stop() { webkit_web_view_stop_loading(view_); }
+void WebBrowser::navigate2(const std::string& address) { load(address); }
 
 void WebBrowser::on_destroy(GtkWidget*, gpointer self) { static_cast<WebBrowser*>(self)->release_view(); }
 

@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
-std::optional<WebMemoryLimits>& chosen() {
-    static std::optional<WebMemoryLimits> limits;
-    return limits;
-}
-
 std::string read_line(const std::string& path) {
     std::ifstream in(path);
     std::string line;
@@ -91,15 +86,11 @@ WebMemoryLimits web_memory_limits_for(std::uint64_t physical_bytes) {
     return limits;
 }
 
-const WebMemoryLimits& web_memory_limits() {
-    if (!chosen()) {
-        const auto pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
-        chosen() = web_memory_limits_for(pages > 0 && page > 0 ? static_cast<std::uint64_t>(pages) * page : 0);
-    }
-    return *chosen();
+WebMemoryLimits web_memory_limits() {
+    if (const auto& given = tunables().web_memory_limits) return *given;
+    const auto pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+    return web_memory_limits_for(pages > 0 && page > 0 ? static_cast<std::uint64_t>(pages) * page : 0);
 }
-
-void set_web_memory_limits(const WebMemoryLimits& limits) { chosen() = limits; }
 
 WebKitMemoryPressureSettings* new_memory_pressure_settings(const WebMemoryLimits& limits) {
     auto* settings = webkit_memory_pressure_settings_new();

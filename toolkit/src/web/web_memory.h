@@ -10,20 +10,16 @@
 
 #include <cstdint>
 
+#include "tunables.h"
+
 namespace toolkit {
 
-struct WebMemoryLimits {
-    std::uint64_t limit_mib = 0;    // the engine's limit per process
-    std::uint64_t ceiling_mib = 0;  // resident size at which the component ends a process itself
-    double poll_seconds = 10;       // how often the engine measures a process
-};
 
 // Scaled to the machine's memory: 40 % of it, at least 512 MiB and at most 4 GiB.
 WebMemoryLimits web_memory_limits_for(std::uint64_t physical_bytes);
 
-// This machine's, unless set (tests set small ones, before the engine is prepared).
-const WebMemoryLimits& web_memory_limits();
-void set_web_memory_limits(const WebMemoryLimits& limits);
+// The tunables' limits, or else this machine's.
+WebMemoryLimits web_memory_limits();
 
 // The engine's settings for the limits; the caller frees them.
 WebKitMemoryPressureSettings* new_memory_pressure_settings(const WebMemoryLimits& limits);
