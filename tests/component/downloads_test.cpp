@@ -204,7 +204,7 @@ protected:
         ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s)) << "no save dialog";
         GtkWindow* dialog = shown_save_dialog();
         EXPECT_EQ(gtk_window_get_transient_for(dialog), window.gobj());
-        EXPECT_TRUE(gtk_window_get_modal(dialog));
+        EXPECT_FALSE(gtk_window_get_modal(dialog)) << "the window's buttons stay usable";
         auto* chooser = GTK_FILE_CHOOSER(dialog);
         gchar* current = gtk_file_chooser_get_current_folder(chooser);
         EXPECT_EQ(current ? std::string(current) : "", folder.string());
@@ -241,7 +241,7 @@ protected:
         GtkWindow* box = shown_message_box(window.gobj());
         ASSERT_EQ(box != nullptr, c.error_box);
         if (box) {
-            EXPECT_TRUE(gtk_window_get_modal(box));
+            EXPECT_FALSE(gtk_window_get_modal(box));
             const auto text = property_text(box, "text");
             EXPECT_NE(text.find(c.proposed), std::string::npos) << text;
             EXPECT_FALSE(property_text(box, "secondary-text").empty()) << "no reason given";

@@ -195,7 +195,7 @@ public:
         gtk_button_clicked(GTK_BUTTON(button));
     }
 
-    // The question as asked: once, modal to the window, naming the page in plain text.
+    // The question as asked: once, over the window but modal to nothing, naming the page in plain text.
     GtkMessageDialog* asked(const std::string& name) {
         if (!pump_until([] { return question() != nullptr; }, 20s)) return nullptr;
         GtkMessageDialog* dialog = question();
@@ -207,7 +207,7 @@ public:
         EXPECT_NE(std::string(secondary ? secondary : "").find(server.url("/" + name)), std::string::npos) << secondary;
         EXPECT_FALSE(markup || secondary_markup);
         EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window.gobj());
-        EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+        EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog))) << "the window's buttons stay usable";
         g_free(text);
         g_free(secondary);
         return dialog;

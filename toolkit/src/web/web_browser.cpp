@@ -8,7 +8,8 @@
 
 #include "address.h"
 #include "link_status.h"
-#include "page_fullscreen.h"
+#include "page_dialogs.h"
+#include "page_guards.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "web_downloads.h"
@@ -154,7 +155,7 @@ WebBrowser::WebBrowser(WebViewSetup setup)
     show_link_targets(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
-    follow_page_fullscreen(view_);
+    guard_page(view_);
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
     hung_page_ = std::make_unique<HungPage>(
         view_,
@@ -198,6 +199,8 @@ Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) 
 
 void WebBrowser::user_call(const WebViewCall& call) {
     if (!view_) throw Error(call.row->name, "the web view is gone");
+    // Leaving the page, its dialog goes first: the page's process waits for its answer.
+    if (acts_of(call) != Acts::Stops && acts_of(call) != Acts::Nothing) user_leaves_page(view_);
     if (hung_page_->before_user_call(call)) return;  // a hung page carries out no call
     call.apply(*this);
     hung_page_->after_user_call();

@@ -4,6 +4,7 @@
 
 #include "dialogs.h"
 #include "link_status.h"
+#include "page_guards.h"
 
 namespace toolkit {
 namespace {
@@ -58,6 +59,7 @@ GtkWidget* new_window_for(WebKitWebView* opener) {
     g_signal_connect(view, "notify::title", G_CALLBACK(show_title), window);
     g_signal_connect(view, "notify::uri", G_CALLBACK(show_title), window);
     open_new_windows_from(view);
+    guard_page(view);
     show_link_targets(view);
     return GTK_WIDGET(view);
 }
