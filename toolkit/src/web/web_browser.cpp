@@ -224,7 +224,7 @@ void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcess
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const char* uri = webkit_web_view_get_uri(view);
     // The engine ends a process above its limit itself; one ended by our watch looks like a crash.
-    const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT || web_process_ended_for_memory_recently();
+    const bool memory = web_process_ended_by_watch() || reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
     show_notice(view, "Page stopped", memory ? "This page used too much memory" : "This page stopped unexpectedly",
                 "The process that showed it has ended.", uri ? uri : "");
 }
@@ -250,9 +250,12 @@ gboolean WebBrowser::repaint(gpointer data) {
 
 gboolean WebBrowser::on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* uri, GError* error,
                                     gpointer) {
-    // The engine's "internal error": what a load gets when the network process ends under it.
+    // A load whose network process ended under it fails with the engine's internal error, in a
+    // domain the engine's API does not declare (WEBKIT_NETWORK_ERROR and the rest do not hold it):
+    // known by the name and code the engine gives it. Other failures get the engine's own page.
     static const GQuark engine_internal = g_quark_from_static_string("WebKitErrorDomain");
-    if (error->domain != engine_internal || error->code != 300) return FALSE;  // the engine's own page
+    constexpr int internal_error = 300;
+    if (error->domain != engine_internal || error->code != internal_error) return FALSE;
     show_notice(view, "Page not loaded", "This page did not finish loading",
                 "The process that fetches pages from the network ended while it loaded this one.", uri ? uri : "");
     return TRUE;
