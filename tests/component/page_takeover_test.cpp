@@ -6,13 +6,12 @@
 #include <gtk/gtkunixprint.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "test_certificate.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
 
@@ -371,36 +370,6 @@ document.addEventListener('fullscreenchange', () => document.title = document.fu
 
 // --- Certificates the engine refused ---
 
-struct Identity {
-    std::string pem;  // certificate and key
-    std::string fingerprint;  // SHA-256 of the certificate, as "AB:CD:..."
-};
-
-// A self-signed certificate of the tests' own for localhost and 127.0.0.1, made by openssl.
-std::optional<Identity> new_identity(const std::filesystem::path& folder, const std::string& name) {
-    const auto key = folder / (name + ".key"), cert = folder / (name + ".pem");
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
-                                "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
-                                key.string() + "' -out '" + cert.string() + "'";
-    gint status = 1;
-    if (!g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) || status != 0)
-        return std::nullopt;
-    std::stringstream both;
-    both << std::ifstream(cert).rdbuf() << std::ifstream(key).rdbuf();
-    Identity identity{both.str(), ""};
-    GTlsCertificate* parsed = g_tls_certificate_new_from_pem(identity.pem.c_str(), -1, nullptr);
-    if (!parsed) return std::nullopt;
-    GByteArray* der = nullptr;
-    g_object_get(parsed, "certificate", &der, nullptr);
-    gchar* sum = g_compute_checksum_for_data(G_CHECKSUM_SHA256, der->data, der->len);
-    for (std::size_t i = 0; sum[i]; i += 2)
-        identity.fingerprint += std::string(i ? ":" : "") + char(g_ascii_toupper(sum[i])) + char(g_ascii_toupper(sum[i + 1]));
-    g_free(sum);
-    g_byte_array_unref(der);
-    g_object_unref(parsed);
-    return identity;
-}
-
 class RefusedCertificates : public PageTakeover {
 protected:
     void SetUp() override {
@@ -409,7 +378,7 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("lumarin-certificates-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         for (const char* name : {"first", "second"}) {
-            auto made = new_identity(folder, name);
+            auto made = testing_support::new_test_certificate(folder, name);
             ASSERT_TRUE(made) << "openssl made no certificate";
             identities.push_back(*made);
         }
@@ -449,7 +418,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    std::vector<Identity> identities;
+    std::vector<testing_support::TestCertificate> identities;
     HttpServer https;
 };
 

@@ -137,6 +137,7 @@ void view_certificate(Refused& r) {
         gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
         gtk_label_set_line_wrap_mode(GTK_LABEL(text), PANGO_WRAP_WORD_CHAR);
         gtk_label_set_xalign(GTK_LABEL(text), 0);
+        gtk_label_set_width_chars(GTK_LABEL(text), 48);  // wrapped lines of a sensible width
         gtk_widget_set_hexpand(text, TRUE);
         atk_object_add_relationship(gtk_widget_get_accessible(text), ATK_RELATION_LABELLED_BY,
                                     gtk_widget_get_accessible(key));
@@ -155,6 +156,7 @@ void view_certificate(Refused& r) {
     g_object_unref(gcr);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_widget_set_vexpand(scrolled, TRUE);
+    gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), 240);
     gtk_container_add(GTK_CONTAINER(scrolled), details);
     gtk_grid_attach(GTK_GRID(grid), scrolled, 0, row, 2, 1);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(viewer))), grid, TRUE, TRUE, 0);
