@@ -79,12 +79,7 @@ public:
     std::string title() const { return x_.window_name(window_); }
 
     // "#RRGGBB" of the screen pixel at p.
-    std::string pixel(Point p) const {
-        std::string out = x_.sh("import -window root -crop 1x1+" + std::to_string(p.x) + "+" + std::to_string(p.y) +
-                                " -depth 8 txt:- 2>/dev/null");
-        const auto hash = out.find('#', out.find('\n'));  // past the header line
-        return hash == std::string::npos ? "" : out.substr(hash, 7);
-    }
+    std::string pixel(Point p) const { return x_.pixel(p.x, p.y).value_or(""); }
     bool pixel_becomes(Point p, const std::string& rgb, std::chrono::milliseconds timeout = 10s) const {
         return eventually([&] { return pixel(p) == rgb; }, timeout);
     }

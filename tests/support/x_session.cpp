@@ -112,18 +112,52 @@ XSession::~XSession() {
     xvfb_.reset();
 }
 
-std::string command_output(const std::string& command) {
+namespace {
+
+std::string run_command(const std::string& command, int& status) {
     std::string out;
+    status = -1;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buf;
         size_t n;
         while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        ::pclose(p);
+        status = ::pclose(p);
     }
     return out;
 }
 
+}  // namespace
+
+std::string command_output(const std::string& command) {
+    int status;
+    return run_command(command, status);
+}
+
+std::optional<std::string> command_output_if_ok(const std::string& command) {
+    int status;
+    std::string out = run_command(command, status);
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
 std::string XSession::sh(const std::string& command) const { return command_output("DISPLAY=" + display_ + " " + command); }
+
+std::optional<std::string> XSession::sh_if_ok(const std::string& command) const {
+    return command_output_if_ok("DISPLAY=" + display_ + " " + command);
+}
+
+std::optional<std::string> XSession::pixel(int x, int y) const {
+    // "# ImageMagick pixel enumeration: 1,1,255,srgb\n0,0: (255,255,128)  #FFFF80  srgb(255,255,128)"
+    const auto out = sh_if_ok("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                              " -depth 8 txt:-");
+    if (!out) return std::nullopt;
+    const auto line = out->find("\n0,0: ");
+    const auto hash = line == std::string::npos ? line : out->find('#', line);
+    if (hash == std::string::npos || hash + 7 > out->size()) return std::nullopt;
+    const std::string rgb = out->substr(hash, 7);
+    if (rgb.find_first_not_of("0123456789ABCDEF", 1) != std::string::npos) return std::nullopt;
+    return rgb;
+}
 
 int XSession::sh_status(const std::string& command) const {
     const std::string full = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";

@@ -43,6 +43,10 @@ public:
     const std::string& display() const { return display_; }
     // Runs a shell command on this display; returns its standard output.
     std::string sh(const std::string& command) const;
+    // Its standard output if it ended with status 0, else nullopt.
+    std::optional<std::string> sh_if_ok(const std::string& command) const;
+    // "#RRGGBB" of the screen pixel at (x, y), or nullopt if the screen cannot be read.
+    std::optional<std::string> pixel(int x, int y) const;
     int sh_status(const std::string& command) const;
     // The first window whose title matches the regular expression, waiting up to the timeout.
     std::optional<std::string> wait_window(const std::string& title_regex,
@@ -62,6 +66,8 @@ private:
 
 // Runs a shell command and returns its standard output.
 std::string command_output(const std::string& command);
+// Its standard output if it ended with status 0, else nullopt.
+std::optional<std::string> command_output_if_ok(const std::string& command);
 
 // Polls pred every 20 ms until it holds or the timeout passes.
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
