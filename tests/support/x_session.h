@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ private:
     std::optional<int> status_;
 };
 
-// A private X display (Xvfb), optionally with a window manager, for one test.
+// A private X display (Xvfb), optionally with a window manager, for one test. Its display is
+// one that its own Xvfb took and answers on, or the session is not made.
 class XSession {
 public:
     explicit XSession(bool window_manager = false, const std::string& screen = "1280x1024x24");
@@ -41,6 +43,9 @@ public:
     ~XSession();
 
     const std::string& display() const { return display_; }
+    // Why the display is no longer this session's own (its Xvfb ended, or another process
+    // answers on its sockets); empty while it is, and for a display that something else runs.
+    std::string server_check();
     // Runs a shell command on this display; returns its standard output.
     std::string sh(const std::string& command) const;
     // Its standard output if it ended with status 0, else nullopt.
@@ -59,7 +64,7 @@ public:
 private:
     struct Attach {};
     XSession(Attach, const std::string& display) : display_(display) {}
-    std::optional<Process> xvfb_;
+    std::unique_ptr<Process> xvfb_;
     std::optional<Process> wm_;
     std::string display_;
 };
