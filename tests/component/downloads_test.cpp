@@ -278,7 +278,7 @@ protected:
         ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s)) << "no save dialog";
         GtkWindow* dialog = shown_save_dialog();
         EXPECT_EQ(gtk_window_get_transient_for(dialog), window.gobj());
-        EXPECT_TRUE(gtk_window_get_modal(dialog));
+        EXPECT_FALSE(gtk_window_get_modal(dialog)) << "the window's buttons stay usable";
         auto* chooser = GTK_FILE_CHOOSER(dialog);
         gchar* current = gtk_file_chooser_get_current_folder(chooser);
         EXPECT_EQ(current ? std::string(current) : "", folder.string());

@@ -26,7 +26,7 @@ void OwnerWindow::set(GtkWindow* window) {
 void OwnerWindow::on_gone(gpointer self, GObject*) { static_cast<OwnerWindow*>(self)->window_ = nullptr; }
 
 GtkWidget* make_message(GtkWindow* owner, const Message& message) {
-    GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, message.type,
+    GtkWidget* dialog = gtk_message_dialog_new(owner, message.modal ? GTK_DIALOG_MODAL : GtkDialogFlags(0), message.type,
                                                message.buttons.empty() ? GTK_BUTTONS_OK : GTK_BUTTONS_NONE,
                                                "%s", message.text.c_str());
     if (!message.detail.empty())

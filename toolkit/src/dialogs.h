@@ -44,9 +44,12 @@ struct Message {
     std::string detail;                                // under the text; empty: none
     std::vector<std::pair<std::string, int>> buttons;  // word and response; empty: OK alone
     int default_response = GTK_RESPONSE_NONE;
+    // A page's question is modal to nothing: its window's buttons and close button go on working.
+    bool modal = true;
 };
 
-// The message's dialog, modal to its owner (null: to the program), not shown yet.
+// The message's dialog, over its owner (null: none) and, unless told otherwise, modal to it; not
+// shown yet.
 GtkWidget* make_message(GtkWindow* owner, const Message& message);
 
 // Shows the message and returns at once, so that it can come from an engine's signal: it is

@@ -181,13 +181,15 @@ void HungPage::ask() {
     const std::string address = shown_address(webkit_web_view_get_uri(view_));
     const std::string text = address.empty() ? "The page is busy and does not respond."
                                              : "The page at " + address + " is busy and does not respond.";
+    // Modal to nothing: the window's buttons and its close button go on meanwhile.
     question_ = show_message(owner_.get(),
                              {.type = GTK_MESSAGE_QUESTION,
                               .title = "Page not responding",
                               .text = "This page is not responding",
                               .detail = text + " You can wait for it, or stop it.",
                               .buttons = {{"Wait", Wait}, {"Stop page", StopPage}},
-                              .default_response = Wait},
+                              .default_response = Wait,
+                              .modal = false},
                              G_CALLBACK(on_answer), this);
     g_signal_connect(question_, "destroy", G_CALLBACK(on_question_destroyed), this);
 }

@@ -30,7 +30,7 @@ public:
     HungPage(const HungPage&) = delete;
     HungPage& operator=(const HungPage&) = delete;
 
-    // The window the question is modal to; null: none.
+    // The window the question stands over; null: none.
     void set_owner(GtkWindow* owner);
 
     // Before a user's call of the web view: where the page is hung and the call would do

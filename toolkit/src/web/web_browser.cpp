@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "address.h"
-#include "page_fullscreen.h"
+#include "link_status.h"
+#include "page_dialogs.h"
+#include "page_guards.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "downloads_window.h"
@@ -142,7 +144,8 @@ void prepare_web_engine(const SandboxSupport* known) {
     ask_before_downloads(context);
 }
 
-WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page)) {
+WebBrowser::WebBrowser(WebViewSetup setup)
+    : home_page_(std::move(setup.home_page)), search_address_(std::move(setup.search_address)) {
     prepare_web_engine(nullptr);
     view_ = new_view();
     g_object_ref_sink(view_);
@@ -150,9 +153,11 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     open_new_windows_from(view_);
+    set_new_window_size(view_, setup.width, setup.height);
+    show_link_targets(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
-    follow_page_fullscreen(view_);
+    guard_page(view_);
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
     hung_page_ = std::make_unique<HungPage>(
         view_,
@@ -189,7 +194,7 @@ void WebBrowser::set_owner(GtkWindow* owner) {
 }
 
 void WebBrowser::load(const std::string& typed) {
-    const auto address = complete_address(typed);
+    const auto address = complete_address(typed, search_address_);
     if (!address) return;  // nothing typed: nothing to load
     webkit_web_view_load_uri(view_, address->c_str());
 }
@@ -201,6 +206,8 @@ Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) 
 
 void WebBrowser::user_call(const WebViewCall& call) {
     if (!view_) throw Error(call.row->name, "the web view is gone");
+    // Leaving the page, its dialog goes first: the page's process waits for its answer.
+    if (acts_of(call) != Acts::Stops && acts_of(call) != Acts::Nothing) user_leaves_page(view_);
     if (hung_page_->before_user_call(call)) return;  // a hung page carries out no call
     user_acted_on(view_);
     call.apply(*this);
@@ -229,7 +236,7 @@ void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcess
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const char* uri = webkit_web_view_get_uri(view);
     // The engine ends a process above its limit itself; one ended by our watch looks like a crash.
-    const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT || web_process_ended_for_memory_recently();
+    const bool memory = web_process_ended_by_watch() || reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
     show_notice(view, "Page stopped", memory ? "This page used too much memory" : "This page stopped unexpectedly",
                 "The process that showed it has ended.", uri ? uri : "");
 }
@@ -255,9 +262,12 @@ gboolean WebBrowser::repaint(gpointer data) {
 
 gboolean WebBrowser::on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* uri, GError* error,
                                     gpointer) {
-    // The engine's "internal error": what a load gets when the network process ends under it.
+    // A load whose network process ended under it fails with the engine's internal error, in a
+    // domain the engine's API does not declare (WEBKIT_NETWORK_ERROR and the rest do not hold it):
+    // known by the name and code the engine gives it. Other failures get the engine's own page.
     static const GQuark engine_internal = g_quark_from_static_string("WebKitErrorDomain");
-    if (error->domain != engine_internal || error->code != 300) return FALSE;  // the engine's own page
+    constexpr int internal_error = 300;
+    if (error->domain != engine_internal || error->code != internal_error) return FALSE;
     show_notice(view, "Page not loaded", "This page did not finish loading",
                 "The process that fetches pages from the network ended while it loaded this one.", uri ? uri : "");
     return TRUE;

@@ -90,7 +90,8 @@ void report(const Download& d, const std::string& reason) {
     show_message(owner_of(d.download), {.type = GTK_MESSAGE_ERROR,
                                         .title = g_get_application_name(),
                                         .text = "The download of " + name + " failed.",
-                                        .detail = reason});
+                                        .detail = reason,
+                                        .modal = false});
 }
 
 void close_dialog(Download& d) {
@@ -177,7 +178,7 @@ void ask_where(Download* d) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_current_folder(chooser, download_folder().c_str());
     gtk_file_chooser_set_current_name(chooser, d->proposed.c_str());
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Modal to nothing: the window's buttons and its close button go on while it is up.
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     d->dialog = dialog;

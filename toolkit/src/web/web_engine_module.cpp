@@ -13,8 +13,8 @@ void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox, toolkit:
 
 void lumarin_web_engine_prewarm() { toolkit::prewarm_web_engine(); }
 
-toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page) {
-    return new toolkit::WebBrowser(*home_page);
+toolkit::HostedComponent* lumarin_web_engine_make_browser(const toolkit::WebViewSetup* setup) {
+    return new toolkit::WebBrowser(*setup);
 }
 
 void lumarin_web_engine_end() { toolkit::remove_unfinished_downloads(); }

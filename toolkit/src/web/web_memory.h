@@ -27,7 +27,9 @@ WebKitMemoryPressureSettings* new_memory_pressure_settings(const WebMemoryLimits
 // Starts watching this process's web processes (once).
 void watch_web_process_memory();
 
-// Whether the watch ended a web process a moment ago: the engine then reports a crash.
-bool web_process_ended_for_memory_recently();
+// Whether the web process that the engine reports as crashed to a view was one the watch ended,
+// asked from that report. The engine names no process there; it reports an end to the views of
+// that process before any later one, so the watch's record of an end is claimed by the next report.
+bool web_process_ended_by_watch();
 
 }  // namespace toolkit
