@@ -12,7 +12,7 @@
 #include "toolkit/application.h"
 #include "toolkit/testing.h"
 #include "toolkit/units.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 #include "web_view_stand_in.h"
 
 namespace {
@@ -63,10 +63,7 @@ protected:
         pump_until([] { return false; }, 100ms);
     }
 
-    std::string title() const {
-        const char* t = webkit_web_view_get_title(view);
-        return t ? t : "";
-    }
+    std::string title() const { return testing_support::title_of(view); }
 
     // A press and release of the first button at (x, y) of the view, as the window system sends them.
     void click(double x, double y) {
@@ -156,7 +153,7 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     pump_until([&] { return !webkit_web_view_is_loading(view); }, 20s);
     webkit_web_view_load_uri(view, server.url("/").c_str());
     ASSERT_TRUE(pump_until([&] { return title() == "normal" && gtk_widget_get_mapped(web); }, 20s))
-        << title() << " " << (webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "") << " mapped "
+        << title() << " " << testing_support::uri_of(view) << " mapped "
         << gtk_widget_get_mapped(web) << " loading " << webkit_web_view_is_loading(view) << " requests "
         << server.count("/");
     std::vector<std::pair<Gtk::Widget*, Gdk::Rectangle>> designed;

@@ -7,7 +7,7 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "link_status.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 
 namespace {
 
@@ -126,15 +126,11 @@ protected:
     }
 
     WebKitWebView* view() const { return browser.view(); }
-    std::string uri(WebKitWebView* v) const {
-        const char* u = webkit_web_view_get_uri(v);
-        return u ? u : "";
-    }
     bool shows(WebKitWebView* v, const std::string& path, const std::string& title) {
         return pump_until(
             [&] {
-                const char* t = webkit_web_view_get_title(v);
-                return !webkit_web_view_is_loading(v) && uri(v) == server.url(path) && t && t == title;
+                return !webkit_web_view_is_loading(v) && testing_support::uri_of(v) == server.url(path) &&
+                       testing_support::title_of(v) == title;
             },
             20s);
     }
@@ -248,7 +244,7 @@ TEST_F(LinkTargets, LinksOpenInWindowsOfTheirOwnWhenTheUserAsks) {
         pump_for(500ms);
         EXPECT_EQ(web_windows_but(window.gobj()).size(), 1u) << "one window for one click";
         EXPECT_EQ(server.count("/target"), requests + 1);
-        EXPECT_EQ(uri(view()), server.url(c.opener)) << "the opener stays where it was";
+        EXPECT_EQ(testing_support::uri_of(view()), server.url(c.opener)) << "the opener stays where it was";
         // Its own links float over it too.
         move_to(view_of(opened), 50, 50);
         EXPECT_TRUE(pump_until([&] { return toolkit::link_status_shown(view_of(opened)).text == server.url("/links"); },

@@ -13,7 +13,7 @@
 #include "http_server.h"
 #include "test_certificate.h"
 #include "toolkit/dispatch.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 
 namespace {
 
@@ -80,14 +80,8 @@ protected:
     void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
     void open(const std::string& path) { call(ids::Navigate, {server.address() + path}); }
     WebKitWebView* view() const { return browser.view(); }
-    std::string title() const {
-        const char* t = webkit_web_view_get_title(view());
-        return t ? t : "";
-    }
-    std::string uri() const {
-        const char* u = webkit_web_view_get_uri(view());
-        return u ? u : "";
-    }
+    std::string title() const { return testing_support::title_of(view()); }
+    std::string uri() const { return testing_support::uri_of(view()); }
     bool shows(const std::string& name) {
         return pump_until([&] { return !webkit_web_view_is_loading(view()) && title() == name; }, 20s);
     }

@@ -107,6 +107,14 @@ gboolean on_leave(GtkWidget* widget, GdkEventCrossing* event, gpointer) {
     return FALSE;
 }
 
+// A new page: the link the pointer rested on is gone with the old one.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    auto* status = status_of(view);
+    if (event != WEBKIT_LOAD_COMMITTED || status->text.empty()) return;
+    status->text.clear();
+    update(view, *status);
+}
+
 void on_size_allocate(GtkWidget* widget, GdkRectangle*, gpointer) {
     auto* status = status_of(WEBKIT_WEB_VIEW(widget));
     if (!status->text.empty()) update(WEBKIT_WEB_VIEW(widget), *status);
@@ -154,6 +162,7 @@ void show_link_targets(WebKitWebView* view) {
     g_signal_connect(view, "mouse-target-changed", G_CALLBACK(on_mouse_target_changed), nullptr);
     g_signal_connect(view, "motion-notify-event", G_CALLBACK(on_motion), nullptr);
     g_signal_connect(view, "leave-notify-event", G_CALLBACK(on_leave), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     g_signal_connect_after(view, "size-allocate", G_CALLBACK(on_size_allocate), nullptr);
     g_signal_connect_after(view, "draw", G_CALLBACK(on_draw), nullptr);
 }
