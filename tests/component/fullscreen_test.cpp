@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "forms/form1.h"
 #include "gtk_pump.h"
@@ -172,8 +173,12 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     for (const char* name : {"Command1", "Command5", "Text1", "Label1"}) EXPECT_FALSE(mapped(name)) << name;
     EXPECT_TRUE(gtk_widget_is_focus(web)) << "keys go to the page";
 
+    std::optional<std::chrono::steady_clock::time_point> escaped;
     switch (c.leave) {
-        case Leave::Escape: key(GDK_KEY_Escape); break;
+        case Leave::Escape:
+            key(GDK_KEY_Escape);
+            escaped = std::chrono::steady_clock::now();
+            break;
         case Leave::Page: run_script("document.exitFullscreen()"); break;
         case Leave::CloseWindow:
             // The window goes while the page is fullscreen: everything goes with it.
@@ -202,7 +207,11 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     EXPECT_TRUE(bar->get_mapped()) << "the menu bar is back";
     EXPECT_TRUE(gtk_widget_is_focus(web));
 
-    // And once more: what was kept aside is let go only when it is back, every time.
+    // And once more: what was kept aside is let go only when it is back, every time. Sent out with
+    // Esc, the page may come back only on a click more than a second later.
+    if (escaped)
+        pump_until([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             *escaped + 1200ms - std::chrono::steady_clock::now()));
     click(100, 100);
     ASSERT_TRUE(pump_until([&] { return title() == "full"; }, 20s)) << title();
     run_script("document.exitFullscreen()");
