@@ -95,6 +95,8 @@ std::string time_text(GDateTime* time) {
     return result;
 }
 
+void on_viewer_destroy(GtkWidget*, Refused* r) { r->viewer = nullptr; }
+
 void view_certificate(Refused& r) {
     if (r.viewer) {
         gtk_window_present(GTK_WINDOW(r.viewer));
@@ -163,7 +165,7 @@ void view_certificate(Refused& r) {
     place_page_question(viewer, r.view);
     r.viewer = viewer;
     g_signal_connect(viewer, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    g_signal_connect(viewer, "destroy", G_CALLBACK(+[](GtkWidget*, Refused* r) { r->viewer = nullptr; }), &r);
+    g_signal_connect(viewer, "destroy", G_CALLBACK(on_viewer_destroy), &r);
     gtk_widget_show_all(viewer);
 }
 
@@ -240,13 +242,14 @@ gboolean on_tls_errors(WebKitWebView* view, const char* uri, GTlsCertificate* ce
     return TRUE;  // the notice comes once the engine has said whether the host has such a policy
 }
 
+void free_refused(gpointer r) { delete static_cast<Refused*>(r); }
+
 }  // namespace
 
 void explain_certificate_errors(WebKitWebView* view) {
     auto* r = new Refused;
     r->view = GTK_WIDGET(view);
-    g_object_set_data_full(G_OBJECT(view), "lumarin-refused-certificate", r,
-                           [](gpointer r) { delete static_cast<Refused*>(r); });
+    g_object_set_data_full(G_OBJECT(view), "lumarin-refused-certificate", r, free_refused);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), r);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), r);
 }
