@@ -13,6 +13,7 @@
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "downloads_window.h"
+#include "permission_questions.h"
 #include "view_frame.h"
 #include "web_downloads.h"
 #include "web_memory.h"
@@ -152,6 +153,7 @@ WebBrowser::WebBrowser(WebViewSetup setup)
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     open_new_windows_from(view_);
+    ask_before_permissions(view_);
     set_new_window_size(view_, setup.width, setup.height);
     show_link_targets(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.

@@ -7,6 +7,7 @@
 #include "view_frame.h"
 #include "link_status.h"
 #include "page_guards.h"
+#include "permission_questions.h"
 
 namespace toolkit {
 namespace {
@@ -52,6 +53,7 @@ GtkWidget* new_window_for(WebKitWebView* opener) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
     gtk_container_add(GTK_CONTAINER(window), frame_view(view));  // it holds the view from here on
     show_downloads_on_key(GTK_WINDOW(window));
+    ask_before_permissions(view);
     if (GtkWindow* own = window_of(GTK_WIDGET(opener))) {
         GList* icons = gtk_window_get_icon_list(own);
         gtk_window_set_icon_list(GTK_WINDOW(window), icons);
