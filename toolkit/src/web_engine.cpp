@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <glibmm.h>
+#include <gmodule.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -81,9 +82,15 @@ std::vector<std::string> graphics_libraries(const std::vector<std::string>& dirs
     return names;
 }
 
+// Through GModule, which holds its own lock around the loader's: some of the engine's libraries
+// open modules from their constructors (under the loader's lock), while GTK's threads open
+// theirs (the picture loaders) under GModule's lock and then wait for the loader's. Taken in
+// that one order, the two locks cannot hold each other up.
+GModule* open_library(const std::string& path) { return g_module_open(path.c_str(), G_MODULE_BIND_LOCAL); }
+
 void load_one_by_one(const std::vector<std::string>& objects, const std::vector<std::string>& dirs, Pace pace) {
     for (const auto& library : libraries_to_load(objects, dirs)) {
-        dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);  // a failure that matters shows below
+        open_library(library);  // a failure that matters shows below
         if (pace == Pace::MakingWay) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
@@ -111,14 +118,17 @@ Module load_module(Pace pace) {
     // A module that is not there fails at once, before any window needs it.
     if (::access(path.c_str(), R_OK) == 0) load_one_by_one({path}, dirs, pace);
     // All relocations now, so that the first web view pays for none of them.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw Error("load the web engine", dlerror());
+    GModule* handle = open_library(path);
+    if (!handle) throw Error("load the web engine", g_module_error());
+    const auto entry = [handle](const char* name) {
+        gpointer address = nullptr;
+        return g_module_symbol(handle, name, &address) ? address : nullptr;
+    };
     Module m;
-    m.prepare = reinterpret_cast<decltype(m.prepare)>(dlsym(handle, "lumarin_web_engine_prepare"));
-    m.prewarm = reinterpret_cast<decltype(m.prewarm)>(dlsym(handle, "lumarin_web_engine_prewarm"));
-    m.make_browser =
-        reinterpret_cast<decltype(m.make_browser)>(dlsym(handle, "lumarin_web_engine_make_browser"));
-    m.end = reinterpret_cast<decltype(m.end)>(dlsym(handle, "lumarin_web_engine_end"));
+    m.prepare = reinterpret_cast<decltype(m.prepare)>(entry("lumarin_web_engine_prepare"));
+    m.prewarm = reinterpret_cast<decltype(m.prewarm)>(entry("lumarin_web_engine_prewarm"));
+    m.make_browser = reinterpret_cast<decltype(m.make_browser)>(entry("lumarin_web_engine_make_browser"));
+    m.end = reinterpret_cast<decltype(m.end)>(entry("lumarin_web_engine_end"));
     if (!m.prepare || !m.prewarm || !m.make_browser || !m.end)
         throw Error("load the web engine", path + " lacks its entry points");
     load_one_by_one(graphics_libraries(dirs), dirs, pace);
