@@ -13,6 +13,7 @@
 #include "sandbox.h"
 #include "toolkit/error.h"
 #include "downloads_window.h"
+#include "external_links.h"
 #include "permission_questions.h"
 #include "view_frame.h"
 #include "web_downloads.h"
@@ -155,6 +156,7 @@ WebBrowser::WebBrowser(WebViewSetup setup)
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     open_new_windows_from(view_);
     ask_before_permissions(view_);
+    open_other_links_elsewhere(view_);
     set_new_window_size(view_, setup.width, setup.height);
     show_link_targets(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.

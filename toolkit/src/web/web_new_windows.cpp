@@ -7,6 +7,7 @@
 #include "view_frame.h"
 #include "link_status.h"
 #include "page_guards.h"
+#include "external_links.h"
 #include "permission_questions.h"
 
 namespace toolkit {
@@ -54,6 +55,7 @@ GtkWidget* new_window_for(WebKitWebView* opener) {
     gtk_container_add(GTK_CONTAINER(window), frame_view(view));  // it holds the view from here on
     show_downloads_on_key(GTK_WINDOW(window));
     ask_before_permissions(view);
+    open_other_links_elsewhere(view);
     if (GtkWindow* own = window_of(GTK_WIDGET(opener))) {
         GList* icons = gtk_window_get_icon_list(own);
         gtk_window_set_icon_list(GTK_WINDOW(window), icons);

@@ -1,0 +1,159 @@
+// Links for other programs, on the real engine, with a mail handler of the test's own registered
+// on the desktop as GIO finds it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gtk_pump.h"
+#include "http_server.h"
+#include "question_bar.h"
+#include "read_text.h"
+#include "synthetic_input.h"
+#include "web_browser.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::pump_until;
+namespace fs = std::filesystem;
+
+// The desktop's folders, the test's own, before anything of GIO reads them: a handler for mailto:
+// that writes the address it was given into a file.
+struct Desktop {
+    fs::path root;
+    fs::path launched;
+    Desktop() {
+        gchar* made = g_dir_make_tmp("lumarin-desktop-XXXXXX", nullptr);
+        root = made;
+        g_free(made);
+        launched = root / "launched";
+        fs::create_directories(root / "data/applications");
+        fs::create_directories(root / "config");
+        const fs::path handler = root / "handler";
+        std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << launched.string() << "'\n";
+        ::chmod(handler.c_str(), 0755);
+        std::ofstream(root / "data/applications/lumarin-test-mail.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test Mail\nExec=" << handler.string()
+            << " %u\nMimeType=x-scheme-handler/mailto;\n";
+        std::ofstream(root / "config/mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/mailto=lumarin-test-mail.desktop\n";
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    }
+    ~Desktop() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    std::string launches() const { return fs::exists(launched) ? testing_support::read_text(launched) : ""; }
+};
+const Desktop desktop;
+
+class ExternalLinks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.set_default_size(500, 400);
+        window.add(*Glib::wrap(browser.widget()));
+        window.show_all();
+    }
+    void TearDown() override {
+        for (GList* all = gtk_window_list_toplevels(), *w = all; w || (g_list_free(all), false); w = w->next)
+            if (GTK_IS_MESSAGE_DIALOG(w->data)) gtk_widget_destroy(GTK_WIDGET(w->data));
+    }
+    std::string title() const {
+        const char* t = webkit_web_view_get_title(browser.view());
+        return t ? t : "";
+    }
+    GtkInfoBar* bar() const { return toolkit::shown_question(browser.view()); }
+    std::string bar_text() const {
+        return bar() ? atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(bar()))) : "";
+    }
+    // A page whose whole area is the link, and which follows it by itself when told.
+    void open(const std::string& link, bool by_itself = false) {
+        HttpServer::Response page;
+        page.body = "<!DOCTYPE html><html><head><title>ready</title><style>a{display:block;height:100vh}</style>"
+                    "</head><body><a href=\"" + link + "\">link</a>" +
+                    (by_itself ? "<script>setTimeout(() => location.href = '" + link + "', 0)</script>" : "") +
+                    "</body></html>";
+        server.route("/", page);
+        browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.url("/")});
+        ASSERT_TRUE(pump_until([&] { return title() == "ready" && !webkit_web_view_is_loading(browser.view()); }, 20s));
+    }
+    void click_link() { testing_support::click_in(GTK_WIDGET(browser.view()), 50, 50); }
+    GtkWidget* shown_message() {
+        GtkWidget* found = nullptr;
+        GList* all = gtk_window_list_toplevels();
+        for (GList* w = all; w; w = w->next)
+            if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WIDGET(w->data);
+        g_list_free(all);
+        return found;
+    }
+
+    HttpServer server;
+    toolkit::WebBrowser browser{"about:blank"};
+    Gtk::Window window;
+};
+
+TEST_F(ExternalLinks, AClickedMailLinkOpensTheMailProgramOnceTheUserSaysSo) {
+    struct Case {
+        const char* what;
+        int answer;  // the bar's: 0 Open, 1 Cancel
+        bool always;
+        std::string launched;  // every address the handler was given so far
+    };
+    const Case cases[] = {
+        {"cancelled", 1, false, ""},
+        {"opened", 0, false, "mailto:someone@example.org\n"},
+        {"opened, always for this site", 0, true, "mailto:someone@example.org\nmailto:someone@example.org\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open("mailto:someone@example.org");
+        click_link();
+        ASSERT_TRUE(pump_until([&] { return bar() != nullptr; }, 20s)) << "not asked";
+        EXPECT_EQ(bar_text(), "Open this link with Test Mail?");
+        if (c.always) {
+            GtkWidget* content = gtk_info_bar_get_content_area(bar());
+            GList* children = gtk_container_get_children(GTK_CONTAINER(content));
+            for (GList* w = children; w; w = w->next)
+                if (GTK_IS_CHECK_BUTTON(w->data)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->data), TRUE);
+            g_list_free(children);
+        }
+        gtk_info_bar_response(bar(), c.answer);
+        EXPECT_TRUE(pump_until([&] { return desktop.launches() == c.launched; }, 20s)) << desktop.launches();
+        EXPECT_EQ(title(), "ready") << "the page did not stay";
+        EXPECT_STREQ(webkit_web_view_get_uri(browser.view()), server.url("/").c_str());
+    }
+    // Always, from here on: no question.
+    const auto before = desktop.launches();
+    open("mailto:someone@example.org");
+    click_link();
+    EXPECT_TRUE(pump_until([&] { return desktop.launches() == before + "mailto:someone@example.org\n"; }, 20s));
+    EXPECT_EQ(bar(), nullptr);
+}
+
+TEST_F(ExternalLinks, APageFollowingOneByItselfIsRefused) {
+    const auto before = desktop.launches();
+    open("mailto:page@example.org", true);
+    testing_support::pump_for(2s);
+    EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(desktop.launches(), before);
+    EXPECT_EQ(title(), "ready");
+}
+
+TEST_F(ExternalLinks, ASchemeNoApplicationTakesIsSaidSo) {
+    open("lumarin-nothing:anything");
+    click_link();
+    ASSERT_TRUE(pump_until([&] { return shown_message() != nullptr; }, 20s));
+    gchar* text = nullptr;
+    g_object_get(shown_message(), "text", &text, nullptr);
+    EXPECT_STREQ(text, "No application is set to open \"lumarin-nothing\" links.");
+    g_free(text);
+    EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(title(), "ready");
+}
+
+}  // namespace
