@@ -145,14 +145,30 @@ TEST_F(ExternalLinks, APageFollowingOneByItselfIsRefused) {
 }
 
 TEST_F(ExternalLinks, ASchemeNoApplicationTakesIsSaidSo) {
-    open("lumarin-nothing:anything");
+    open("nothing-takes-this:anything");
     click_link();
     ASSERT_TRUE(pump_until([&] { return shown_message() != nullptr; }, 20s));
     gchar* text = nullptr;
     g_object_get(shown_message(), "text", &text, nullptr);
-    EXPECT_STREQ(text, "No application is set to open \"lumarin-nothing\" links.");
+    EXPECT_STREQ(text, "No application is set to open \"nothing-takes-this\" links.");
     g_free(text);
     EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(title(), "ready");
+}
+
+}  // namespace
+
+namespace {
+
+// Sent to the view as the address box's text is: asked about as a click on the link.
+TEST_F(ExternalLinks, ATypedMailAddressIsAskedAboutAsAClickedLink) {
+    open("about:blank");
+    const auto before = desktop.launches();
+    browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {std::string("mailto:typed@example.org")});
+    ASSERT_TRUE(pump_until([&] { return bar() != nullptr; }, 20s)) << "not asked";
+    EXPECT_EQ(bar_text(), "Open this link with Test Mail?");
+    gtk_info_bar_response(bar(), 0);
+    EXPECT_TRUE(pump_until([&] { return desktop.launches() == before + "mailto:typed@example.org\n"; }, 20s));
     EXPECT_EQ(title(), "ready");
 }
 

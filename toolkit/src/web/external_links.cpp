@@ -10,11 +10,13 @@
 namespace toolkit {
 namespace {
 
-// The schemes the engine loads itself.
+// The schemes the engine loads itself, and the program's own for its notices' links.
 bool engine_scheme(const std::string& scheme) {
     static const std::set<std::string> own = {"http", "https", "file", "data", "about", "blob"};
-    return own.count(scheme) > 0;
+    return own.count(scheme) > 0 || scheme.rfind("lumarin-", 0) == 0;
 }
+
+constexpr const char* kTyped = "lumarin-typed-address";
 
 // Sites and schemes the user chose "Always for this site" for, until the program ends.
 std::set<std::string> always;
@@ -81,13 +83,26 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     g_free(lower);
     g_free(scheme);
     if (engine_scheme(name)) return FALSE;
+    // Typed by the user: where no application takes it, the engine's error page says so.
+    gchar* typed = static_cast<gchar*>(g_object_steal_data(G_OBJECT(view), kTyped));
+    const bool by_user = typed && g_strcmp0(typed, uri) == 0;
+    g_free(typed);
+    if (by_user) {
+        GAppInfo* app = g_app_info_get_default_for_uri_scheme(name.c_str());
+        if (!app) return FALSE;
+        g_object_unref(app);
+    }
     webkit_policy_decision_ignore(decision);  // the page stays as it was
     // Only for the user's own click or key, and for a frame of the page as for the page.
-    if (webkit_navigation_action_is_user_gesture(action)) follow(view, uri, name);
+    if (by_user || webkit_navigation_action_is_user_gesture(action)) follow(view, uri, name);
     return TRUE;
 }
 
 }  // namespace
+
+void address_typed(WebKitWebView* view, const std::string& address) {
+    g_object_set_data_full(G_OBJECT(view), kTyped, g_strdup(address.c_str()), g_free);
+}
 
 void open_other_links_elsewhere(WebKitWebView* view) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);

@@ -200,6 +200,7 @@ void WebBrowser::set_owner(GtkWindow* owner) {
 void WebBrowser::load(const std::string& typed) {
     const auto address = complete_address(typed, search_address_);
     if (!address) return;  // nothing typed: nothing to load
+    address_typed(view_, *address);
     webkit_web_view_load_uri(view_, address->c_str());
 }
 
