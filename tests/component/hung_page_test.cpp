@@ -166,13 +166,13 @@ public:
     }
     void press_a_key() {
         GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-        key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(browser.widget())));
+        key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(browser.view()))));
         key->key.keyval = GDK_KEY_a;
         key->key.hardware_keycode = 38;
         key->key.time = GDK_CURRENT_TIME;
         gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-        gtk_widget_grab_focus(browser.widget());
-        gtk_widget_event(browser.widget(), key);
+        gtk_widget_grab_focus(GTK_WIDGET(browser.view()));
+        gtk_widget_event(GTK_WIDGET(browser.view()), key);
         gdk_event_free(key);
     }
 

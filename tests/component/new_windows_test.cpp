@@ -44,20 +44,24 @@ void click(WebKitWebView* view, guint button = 1, double x = 40, double y = 40) 
     }
 }
 
+// The web view a window holds, in its page area; null for none.
+WebKitWebView* view_of(GtkWindow* window) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (child && GTK_IS_OVERLAY(child)) child = gtk_bin_get_child(GTK_BIN(child));
+    return child && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
+}
+
 // The program's top-level windows that hold a web view, but the one given.
 std::vector<GtkWindow*> web_windows_but(GtkWindow* own) {
     std::vector<GtkWindow*> found;
     GList* all = gtk_window_list_toplevels();
     for (GList* l = all; l; l = l->next) {
         auto* window = GTK_WINDOW(l->data);
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-        if (window != own && child && WEBKIT_IS_WEB_VIEW(child)) found.push_back(window);
+        if (window != own && view_of(window)) found.push_back(window);
     }
     g_list_free(all);
     return found;
 }
-
-WebKitWebView* view_of(GtkWindow* window) { return WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window))); }
 
 std::string title_of(GtkWindow* window) {
     const char* t = gtk_window_get_title(window);

@@ -8,7 +8,9 @@
 
 #include "address.h"
 #include "page_fullscreen.h"
+#include "page_print.h"
 #include "sandbox.h"
+#include "spelling.h"
 #include "toolkit/error.h"
 #include "web_downloads.h"
 #include "web_memory.h"
@@ -17,6 +19,9 @@
 
 namespace toolkit {
 namespace {
+
+// The refresh level that asks for the page anew, past any cache.
+constexpr std::int32_t kRefreshCompletely = 3;
 
 std::string escape_html(const std::string& text) {
     gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
@@ -137,6 +142,7 @@ void prepare_web_engine(const SandboxSupport* known) {
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     ask_before_downloads(context);
+    check_spelling(context);
 }
 
 WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page)) {
@@ -150,6 +156,9 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
     follow_page_fullscreen(view_);
+    print_when_pages_ask(view_);
+    g_object_set_data_full(G_OBJECT(view_), kHomePageKey, g_strdup(home_page_.c_str()), g_free);
+    tools_ = std::make_unique<PageTools>(view_, [this](PageAction action) { navigate(action); });
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
     hung_page_ = std::make_unique<HungPage>(
         view_,
@@ -177,11 +186,35 @@ WebBrowser::~WebBrowser() { release_view(); }
 void WebBrowser::release_view() {
     if (!view_) return;
     WebKitWebView* view = std::exchange(view_, nullptr);
+    tools_.reset();
     g_signal_handlers_disconnect_by_data(view, this);
     g_object_unref(view);
 }
 
-GtkWidget* WebBrowser::widget() { return view_ ? GTK_WIDGET(view_) : nullptr; }
+GtkWidget* WebBrowser::widget() { return view_ ? tools_->area() : nullptr; }
+
+void WebBrowser::navigate(PageAction action) {
+    int id = 0;
+    std::vector<Value> args;
+    switch (action) {
+        case PageAction::Reload: id = web_view::Refresh2; break;
+        case PageAction::ReloadBypassingCache:
+            id = web_view::Refresh2;
+            args.push_back(kRefreshCompletely);
+            break;
+        case PageAction::GoBack: id = web_view::GoBack; break;
+        case PageAction::GoForward: id = web_view::GoForward; break;
+        case PageAction::GoHome: id = web_view::GoHome; break;
+        case PageAction::Stop: id = web_view::Stop; break;
+        default: return;
+    }
+    try {
+        invoke(id, CallKind::Method, args);
+    } catch (const Error& error) {
+        // From a key, not a procedure of the form's: nobody to hand it to.
+        std::cerr << g_get_prgname() << ": " << error.what() << std::endl;
+    }
+}
 
 WebKitWebView* WebBrowser::live_view(const char* operation) const {
     if (!view_) throw Error(operation, "the web view is gone");
@@ -207,7 +240,12 @@ void WebBrowser::carry_out(WebKitWebView* view, int id, const std::vector<Value>
     switch (id) {
         case web_view::Navigate2:
         case web_view::Navigate: load(view, std::get<std::string>(args.front())); break;
-        case web_view::Refresh2: webkit_web_view_reload(view); break;
+        case web_view::Refresh2:
+            if (!args.empty() && std::get<std::int32_t>(args.front()) == kRefreshCompletely)
+                webkit_web_view_reload_bypass_cache(view);
+            else
+                webkit_web_view_reload(view);
+            break;
         case web_view::GoBack:
             if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
             break;

@@ -7,6 +7,7 @@
 
 #include "hosted_component.h"
 #include "hung_page.h"
+#include "page_tools.h"
 
 namespace toolkit {
 
@@ -23,6 +24,7 @@ public:
 
     // For the component's own tests.
     WebKitWebView* view() const { return view_; }
+    PageTools* tools() const { return tools_.get(); }
 
 private:
     void load(WebKitWebView* view, const std::string& typed);
@@ -30,6 +32,8 @@ private:
     void carry_out(WebKitWebView* view, int dispatch_id, const std::vector<Value>& args);
     WebKitWebView* live_view(const char* operation) const;
     void release_view();
+    // What a key or a mouse button asks for, as a form's call asks it.
+    void navigate(PageAction action);
     static void on_destroy(GtkWidget* view, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
@@ -45,6 +49,7 @@ private:
     WebKitWebView* view_ = nullptr;  // ours until the view is destroyed; null once it is gone
     bool new_process_ = false;       // the view's web process ended: its next page has a new one
     std::unique_ptr<HungPage> hung_page_;
+    std::unique_ptr<PageTools> tools_;  // null once the view is gone
 };
 
 // The engine's context of every view of ours: its sandbox, data, cache model and memory limits.

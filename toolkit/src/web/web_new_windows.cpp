@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "page_print.h"
+#include "page_tools.h"
+
 namespace toolkit {
 namespace {
 
@@ -78,7 +81,9 @@ GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpoi
     // Related: the same web process and settings, so that window.opener and postMessage work.
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));  // it holds the view from here on
+    if (const char* home = static_cast<const char*>(g_object_get_data(G_OBJECT(opener), kHomePageKey)))
+        g_object_set_data_full(G_OBJECT(view), kHomePageKey, g_strdup(home), g_free);
+    gtk_container_add(GTK_CONTAINER(window), give_page_tools(view));  // it holds the view from here on
     auto* opening = new Opening;
     opening->by_script =
         !from_menu && webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER;
@@ -98,6 +103,7 @@ GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpoi
     g_signal_connect(view, "notify::title", G_CALLBACK(show_title), window);
     g_signal_connect(view, "notify::uri", G_CALLBACK(show_title), window);
     open_new_windows_from(view);
+    print_when_pages_ask(view);
     return GTK_WIDGET(view);
 }
 
