@@ -49,5 +49,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tavrin Ondrel <${CONTACT_EMAIL_ADDRESS}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, bubblewrap, xdg-dbus-proxy, fonts-liberation2, ca-certificates, hunspell-en-us")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, bubblewrap, xdg-dbus-proxy, fonts-liberation2, ca-certificates, libgcr-ui-3-1, hunspell-en-us")
 include(CPack)

@@ -22,7 +22,7 @@ toolkit::FormDesign Form2::Design() {
          .height = 975, .text = "Go To Lumarin Mouse Move To Picture ",
          .font = toolkit::FontDesign{"MS Sans Serif", 18, true}, .fore_color = 0x0000FFFF},
         {.name = "Image1", .kind = ControlKind::Picture, .left = 0, .top = 0, .width = 9000,
-         .height = 7200, .picture = "splash.jpg"},
+         .height = 7200, .accessible_name = "Lumarin", .picture = "splash.jpg"},
     };
     return d;
 }

@@ -9,6 +9,7 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "read_text.h"
+#include "scoped_tunables.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
 #include "web_downloads.h"
@@ -182,7 +183,6 @@ protected:
             g_signal_handlers_disconnect_by_data(download, this);
             g_object_unref(download);
         }
-        toolkit::set_download_folder("");
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -197,14 +197,14 @@ protected:
     void run(const Case& c, const fs::path& folder) {
         fs::create_directory(folder);
         for (const auto& [name, bytes] : c.before) std::ofstream(folder / name, std::ios::binary) << bytes;
-        toolkit::set_download_folder(folder.string());
+        tunables->download_folder = folder.string();
         const int finished_before = finished;
 
         browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + c.page});
         ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s)) << "no save dialog";
         GtkWindow* dialog = shown_save_dialog();
         EXPECT_EQ(gtk_window_get_transient_for(dialog), window.gobj());
-        EXPECT_TRUE(gtk_window_get_modal(dialog));
+        EXPECT_FALSE(gtk_window_get_modal(dialog)) << "the window's buttons stay usable";
         auto* chooser = GTK_FILE_CHOOSER(dialog);
         gchar* current = gtk_file_chooser_get_current_folder(chooser);
         EXPECT_EQ(current ? std::string(current) : "", folder.string());
@@ -241,7 +241,7 @@ protected:
         GtkWindow* box = shown_message_box(window.gobj());
         ASSERT_EQ(box != nullptr, c.error_box);
         if (box) {
-            EXPECT_TRUE(gtk_window_get_modal(box));
+            EXPECT_FALSE(gtk_window_get_modal(box));
             const auto text = property_text(box, "text");
             EXPECT_NE(text.find(c.proposed), std::string::npos) << text;
             EXPECT_FALSE(property_text(box, "secondary-text").empty()) << "no reason given";
@@ -259,6 +259,7 @@ protected:
         }
     }
 
+    testing_support::ScopedTunables tunables;
     HttpServer server;
     toolkit::WebBrowser browser{server.address() + "/home"};
     Gtk::Window window;
@@ -307,7 +308,7 @@ TEST_F(Downloads, ClosingTheWindowWithTheQuestionUpCancelsTheDownload) {
     fs::create_directory(folder);
     const Files existing{{"notes.txt", mine}};
     std::ofstream(folder / "notes.txt", std::ios::binary) << mine;
-    toolkit::set_download_folder(folder.string());
+    tunables->download_folder = folder.string();
     auto other = std::make_unique<Gtk::Window>();
     toolkit::WebBrowser view{server.address() + "/home"};
     other->add(*Glib::wrap(view.widget()));

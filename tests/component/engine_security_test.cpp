@@ -168,21 +168,19 @@ std::string run_script(WebKitWebView* view, const char* script) {
     return result.text;
 }
 
-TEST_F(Engine, SelfSignedCertificateFailsTheLoadAndTheEngineShowsItsErrorPage) {
+TEST_F(Engine, SelfSignedCertificateFailsTheLoadAndTheViewExplainsIt) {
     SelfSignedServer server;
-    bool tls_failure = false;
-    g_signal_connect(browser.view(), "load-failed-with-tls-errors",
-                     G_CALLBACK(+[](WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags, gpointer flag) {
-                         *static_cast<bool*>(flag) = true;
-                         return FALSE;  // on to the engine's own handling
-                     }),
-                     &tls_failure);
     browser.invoke(toolkit::web_view::Navigate, CallKind::Method, {server.url()});
-    ASSERT_TRUE(pump_until([&] { return tls_failure && !webkit_web_view_is_loading(browser.view()); }, 20s));
+    ASSERT_TRUE(pump_until(
+        [&] {
+            return !webkit_web_view_is_loading(browser.view()) &&
+                   g_strcmp0(webkit_web_view_get_title(browser.view()), "Certificate not trusted") == 0;
+        },
+        20s));
     const auto body = [&] { return run_script(browser.view(), "document.body ? document.body.innerText : ''"); };
     std::string text;
     pump_until([&] { return !(text = body()).empty(); }, 10s);
-    EXPECT_NE(text.find("Unacceptable TLS certificate"), std::string::npos) << text;
+    EXPECT_NE(text.find("This connection is not secure"), std::string::npos) << text;
     EXPECT_EQ(text.find("s_server"), std::string::npos) << "nothing of the server's page";
     EXPECT_STREQ(webkit_web_view_get_uri(browser.view()), server.url().c_str());
     EXPECT_EQ(webkit_website_data_manager_get_tls_errors_policy(webkit_web_view_get_website_data_manager(browser.view())),

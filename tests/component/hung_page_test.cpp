@@ -9,6 +9,7 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "hung_page.h"
+#include "scoped_tunables.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
 
@@ -69,16 +70,12 @@ public:
         window.add(*Glib::wrap(browser.widget()));
         window.show_all();
         browser.set_owner(window.gobj());
-        toolkit::set_hung_page_question_delay(10min);  // no question unless a case asks for one
+        tunables->hung_page_question_delay = 10min;  // no question unless a case asks for one
         g_signal_connect(browser.view(), "notify::is-web-process-responsive",
                          G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer reported) {
                              if (!webkit_web_view_get_is_web_process_responsive(view)) ++*static_cast<int*>(reported);
                          }),
                          &hangs_reported);
-    }
-    void TearDown() override {
-        toolkit::set_hung_page_question_delay(10s);
-        toolkit::set_hung_page_redo_window(5s);
     }
 
     void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
@@ -198,7 +195,7 @@ public:
         gtk_button_clicked(GTK_BUTTON(button));
     }
 
-    // The question as asked: once, modal to the window, naming the page in plain text.
+    // The question as asked: once, over the window but modal to nothing, naming the page in plain text.
     GtkMessageDialog* asked(const std::string& name) {
         if (!pump_until([] { return question() != nullptr; }, 20s)) return nullptr;
         GtkMessageDialog* dialog = question();
@@ -210,12 +207,13 @@ public:
         EXPECT_NE(std::string(secondary ? secondary : "").find(server.url("/" + name)), std::string::npos) << secondary;
         EXPECT_FALSE(markup || secondary_markup);
         EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window.gobj());
-        EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+        EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog))) << "the window's buttons stay usable";
         g_free(text);
         g_free(secondary);
         return dialog;
     }
 
+    testing_support::ScopedTunables tunables;
     HttpServer server;
     toolkit::WebBrowser browser{server.address() + "/home"};
     Gtk::Window window;
@@ -337,7 +335,7 @@ const Case cases[] = {
      }},
     {"UntoldCallLongBeforeTheVerdictNotRedone", Hang::Untold,
      [](HungPages& t) {
-         toolkit::set_hung_page_redo_window(1ms);  // the engine's verdict comes some 3 s later
+         t.tunables->hung_page_redo_window = 1ms;  // the engine's verdict comes some 3 s later
          const int before = t.server.count("/b");
          t.call(ids::Refresh2);
          ASSERT_TRUE(pump_until([&] { return t.hangs_reported > 0; }, 20s)) << "the engine never saw the page hang";
@@ -350,7 +348,7 @@ const Case cases[] = {
 
 TEST_P(HungPageCase, EndsInALoadedPageOrTheNotice) {
     ASSERT_NO_FATAL_FAILURE(open_a_b_c());
-    if (GetParam().hang == Hang::LeftAlone) toolkit::set_hung_page_question_delay(200ms);
+    if (GetParam().hang == Hang::LeftAlone) tunables->hung_page_question_delay = 200ms;
     if (GetParam().hang == Hang::Untold) {
         ASSERT_NO_FATAL_FAILURE(hang_b_untold());
     } else {
@@ -367,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HungPageCase, ::testing::ValuesIn(cases),
 // A call the page dealt with, then a hang soon after, of the page's own: the call is not made
 // again, however soon the engine's verdict comes.
 TEST_F(HungPages, ACallThePageAnsweredIsNotRedone) {
-    toolkit::set_hung_page_redo_window(10min);
+    tunables->hung_page_redo_window = 10min;
     const std::pair<const char*, std::function<void()>> answered[] = {
         {"Go", [] {}},  // the load that brought k
         {"Stop", [&] { call(ids::Stop); }},  // on a loaded page: no load tells of it
@@ -394,7 +392,7 @@ TEST_F(HungPages, ACallThePageAnsweredIsNotRedone) {
 
 TEST_F(HungPages, APageThatAnswersAgainClosesTheQuestion) {
     ASSERT_NO_FATAL_FAILURE(open_a_b_c());
-    toolkit::set_hung_page_question_delay(200ms);
+    tunables->hung_page_question_delay = 200ms;
     ASSERT_NO_FATAL_FAILURE(hang_b("a while"));
     ASSERT_NE(asked("b"), nullptr) << "never asked";
     EXPECT_TRUE(pump_until([] { return question() == nullptr; }, 30s)) << "still asking";
@@ -404,7 +402,7 @@ TEST_F(HungPages, APageThatAnswersAgainClosesTheQuestion) {
 
 TEST_F(HungPages, TheViewOrWindowGoingWhileAskedEndsTheQuestion) {
     ASSERT_NO_FATAL_FAILURE(open_a_b_c());
-    toolkit::set_hung_page_question_delay(200ms);
+    tunables->hung_page_question_delay = 200ms;
     {
         // Another owner, gone while it is asked: the question goes with it, the page stays hung.
         Gtk::Window owner;

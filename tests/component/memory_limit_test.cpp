@@ -12,6 +12,7 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "processes.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
 #include "web_memory.h"
@@ -27,7 +28,7 @@ namespace ids = toolkit::web_view;
 
 // Before anything prepares the engine, whichever test runs first.
 const bool small_limits = [] {
-    toolkit::set_web_memory_limits({.limit_mib = 256, .ceiling_mib = 768, .poll_seconds = 1});
+    toolkit::tunables().web_memory_limits = {{.limit_mib = 256, .ceiling_mib = 768, .poll_seconds = 1}};
     return true;
 }();
 
@@ -147,6 +148,14 @@ TEST(MemoryLimit, AHogIsEndedWithTheNoticeAndTheNextNavigationWorks) {
         browser.invoke(ids::Navigate, CallKind::Method, {server.address() + "/after"});
         EXPECT_TRUE(pump_until([&] { return title() == "after"; }, 20s)) << title();
     }
+    // A crash right after the watch ended a process is told as a crash.
+    reasons.clear();
+    const auto processes = testing_support::web_processes(::getpid());
+    ASSERT_FALSE(processes.empty());
+    for (pid_t pid : processes) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(pump_until([&] { return !reasons.empty() && title() == "Page stopped"; }, 60s)) << title();
+    EXPECT_EQ(reasons, std::vector{WEBKIT_WEB_PROCESS_CRASHED});
+    EXPECT_NE(text().find("This page stopped unexpectedly"), std::string::npos) << text();
     EXPECT_FALSE(guard.fired()) << "a web process passed 1 GiB";
 }
 

@@ -9,6 +9,8 @@
 #include <strings.h>
 
 #include <cstring>
+
+#include <gio/gio.h>
 #include <stdexcept>
 
 namespace testing_support {
@@ -138,75 +140,133 @@ void HttpServer::accept_loop() {
     }
 }
 
+void HttpServer::use_tls(const std::string& certificate_and_key_pem) {
+    std::lock_guard lock(mutex_);
+    tls_pem_ = certificate_and_key_pem;
+}
+
+std::string HttpServer::https_url(const std::string& host, const std::string& path) const {
+    return "https://" + host + ":" + std::to_string(port_) + path;
+}
+
 void HttpServer::serve(int fd) {
+    std::string pem;
+    {
+        std::lock_guard lock(mutex_);
+        pem = tls_pem_;
+    }
+    if (!pem.empty()) return serve_tls(fd, pem);
     std::string data;
-    char buffer[4096];
+    const auto receive = [&](char* buffer, std::size_t size) -> long {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0) return 0;
+        const ssize_t n = ::recv(fd, buffer, size, 0);
+        return n <= 0 ? -1 : n;
+    };
+    const auto send = [&](const std::string& bytes) { return send_all(fd, bytes); };
     // Keep-alive: answer requests on this connection until the peer closes or we stop.
-    while (!stopping_) {
-        size_t header_end;
-        while ((header_end = data.find("\r\n\r\n")) == std::string::npos) {
-            pollfd p{fd, POLLIN, 0};
-            const int ready = ::poll(&p, 1, 200);
-            if (stopping_) break;
-            if (ready <= 0) continue;
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                ::close(fd);
-                return;
-            }
-            data.append(buffer, static_cast<size_t>(n));
-        }
-        if (header_end == std::string::npos) break;
-        const std::string head = data.substr(0, header_end);
-        data.erase(0, header_end + 4);
-
-        Request request;
-        request.arrival = std::chrono::steady_clock::now();
-        request.head = head;
-        const auto line_end = head.find("\r\n");
-        const std::string line = head.substr(0, line_end);
-        const auto sp1 = line.find(' ');
-        const auto sp2 = line.find(' ', sp1 + 1);
-        request.method = line.substr(0, sp1);
-        request.path = line.substr(sp1 + 1, sp2 - sp1 - 1);
-        if (const auto q = request.path.find('?'); q != std::string::npos) request.path.resize(q);
-        // Request bodies are not expected; skip a declared one.
-        if (const auto cl = head.find("Content-Length:"); cl != std::string::npos) {
-            const size_t length = std::stoul(head.substr(cl + 15));
-            while (data.size() < length) {
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                data.append(buffer, static_cast<size_t>(n));
-            }
-            data.erase(0, std::min(length, data.size()));
-        }
-
-        Response response;
-        {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(request);
-            auto it = routes_.find(request.path);
-            response = it == routes_.end() ? default_ : it->second;
-        }
-        changed_.notify_all();
-        if (response.delay.count() > 0) {
-            const auto until = std::chrono::steady_clock::now() + response.delay;
-            while (!stopping_ && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) +
-                            "\r\nContent-Type: " + response.content_type +
-                            "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                            "\r\nCache-Control: no-store\r\n";
-        for (const auto& line : response.headers) reply += line + "\r\n";
-        reply += "\r\n";
-        if (response.cut_after) {
-            send_all(fd, reply + response.body.substr(0, *response.cut_after));
-            break;
-        }
-        if (!send_all(fd, reply + response.body)) break;
+    while (!stopping_ && answer(data, receive, send)) {
     }
     ::close(fd);
+}
+
+void HttpServer::serve_tls(int fd, const std::string& pem) {
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(pem.c_str(), -1, &error);
+    GSocket* socket = certificate ? g_socket_new_from_fd(fd, &error) : nullptr;
+    if (!socket) {
+        g_clear_error(&error);
+        g_clear_object(&certificate);
+        ::close(fd);
+        return;
+    }
+    g_socket_set_timeout(socket, 1);
+    GSocketConnection* plain = g_socket_connection_factory_create_connection(socket);
+    GIOStream* tls = g_tls_server_connection_new(G_IO_STREAM(plain), certificate, &error);
+    if (tls && g_tls_connection_handshake(G_TLS_CONNECTION(tls), nullptr, &error)) {
+        std::string data;
+        GInputStream* in = g_io_stream_get_input_stream(tls);
+        GOutputStream* out = g_io_stream_get_output_stream(tls);
+        const auto receive = [&](char* buffer, std::size_t size) -> long {
+            GError* e = nullptr;
+            const gssize n = g_input_stream_read(in, buffer, size, nullptr, &e);
+            const bool waited = g_error_matches(e, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+            g_clear_error(&e);
+            if (waited) return 0;
+            return n <= 0 ? -1 : n;
+        };
+        const auto send = [&](const std::string& bytes) {
+            return g_output_stream_write_all(out, bytes.data(), bytes.size(), nullptr, nullptr, nullptr) != FALSE;
+        };
+        while (!stopping_ && answer(data, receive, send)) {
+        }
+        g_io_stream_close(tls, nullptr, nullptr);
+    }
+    g_clear_error(&error);
+    g_clear_object(&tls);
+    g_object_unref(plain);
+    g_object_unref(socket);  // closes fd
+    g_object_unref(certificate);
+}
+
+bool HttpServer::answer(std::string& data, const std::function<long(char*, std::size_t)>& receive,
+                        const std::function<bool(const std::string&)>& send) {
+    char buffer[4096];
+    size_t header_end;
+    while ((header_end = data.find("\r\n\r\n")) == std::string::npos) {
+        if (stopping_) return false;
+        const long n = receive(buffer, sizeof buffer);
+        if (n < 0) return false;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    const std::string head = data.substr(0, header_end);
+    data.erase(0, header_end + 4);
+
+    Request request;
+    request.arrival = std::chrono::steady_clock::now();
+    request.head = head;
+    const auto line_end = head.find("\r\n");
+    const std::string line = head.substr(0, line_end);
+    const auto sp1 = line.find(' ');
+    const auto sp2 = line.find(' ', sp1 + 1);
+    request.method = line.substr(0, sp1);
+    request.path = line.substr(sp1 + 1, sp2 - sp1 - 1);
+    if (const auto q = request.path.find('?'); q != std::string::npos) request.path.resize(q);
+    // Request bodies are not expected; skip a declared one.
+    if (const auto cl = head.find("Content-Length:"); cl != std::string::npos) {
+        const size_t length = std::stoul(head.substr(cl + 15));
+        while (data.size() < length) {
+            const long n = receive(buffer, sizeof buffer);
+            if (n < 0) break;
+            data.append(buffer, static_cast<size_t>(n));
+        }
+        data.erase(0, std::min(length, data.size()));
+    }
+
+    Response response;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        auto it = routes_.find(request.path);
+        response = it == routes_.end() ? default_ : it->second;
+    }
+    changed_.notify_all();
+    if (response.delay.count() > 0) {
+        const auto until = std::chrono::steady_clock::now() + response.delay;
+        while (!stopping_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) +
+                        "\r\nContent-Type: " + response.content_type +
+                        "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                        "\r\nCache-Control: no-store\r\n";
+    for (const auto& line : response.headers) reply += line + "\r\n";
+    reply += "\r\n";
+    if (response.cut_after) {
+        send(reply + response.body.substr(0, *response.cut_after));
+        return false;
+    }
+    return send(reply + response.body);
 }
 
 }  // namespace testing_support

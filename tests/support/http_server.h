@@ -48,6 +48,10 @@ public:
     std::string address() const;  // "127.0.0.1:PORT"
     std::string url(const std::string& path = "/") const;  // "http://127.0.0.1:PORT/path"
 
+    // From the next connection on, HTTPS with this certificate and its key (PEM), as one.
+    void use_tls(const std::string& certificate_and_key_pem);
+    std::string https_url(const std::string& host, const std::string& path = "/") const;
+
     // Answer for a path (without query); other paths get the default answer.
     void route(const std::string& path, Response response);
     void set_default(Response response);
@@ -62,6 +66,10 @@ public:
 private:
     void accept_loop();
     void serve(int fd);
+    void serve_tls(int fd, const std::string& pem);
+    // One request and its answer on a connection: false once it is closed.
+    bool answer(std::string& data, const std::function<long(char*, std::size_t)>& receive,
+                const std::function<bool(const std::string&)>& send);
 
     int listen_fd_ = -1;
     int port_ = 0;
@@ -73,6 +81,7 @@ private:
     Response default_;
     std::vector<Request> requests_;
     std::vector<std::thread> workers_;
+    std::string tls_pem_;
 };
 
 }  // namespace testing_support

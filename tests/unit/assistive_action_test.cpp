@@ -6,6 +6,7 @@
 
 #include "forms_fixture.h"
 #include "gtk_pump.h"
+#include "input_dispatch.h"
 #include "menu_walk.h"
 #include "runtime.h"
 #include "test_hooks.h"
@@ -74,6 +75,41 @@ TEST_F(AssistiveAction, FailureOfADeferredProcedureReachesTheDefaultHandling) {
     act_from_outside(accessible_of_button(form, "Command8"));
     EXPECT_TRUE(testing_support::pump_until([&] { return !failed_procedures.empty(); }));
     EXPECT_EQ(failed_procedures, std::vector<std::string>{"Command8_Click"});
+}
+
+// A dialog's loop runs inside the handling of the event that opened it, and GTK's current event
+// stays that one: a call that loop takes in from outside is still outside input.
+TEST(InputDispatch, WhatADialogsLoopRunsIsNotTheHandlingOfTheEventThatOpenedIt) {
+    Gtk::Window window;
+    window.show();
+    ASSERT_TRUE(testing_support::pump_until([&] { return window.get_mapped(); }));
+    std::vector<bool> outside;
+    window.signal_key_press_event().connect(
+        [&](GdkEventKey*) {
+            outside.push_back(toolkit::outside_input_dispatch());  // the key's own handling
+            const toolkit::DialogLoop loop;
+            bool ran = false;
+            Glib::signal_idle().connect_once([&] {
+                outside.push_back(toolkit::outside_input_dispatch());
+                ran = true;
+            });
+            testing_support::pump_until([&] { return ran; });
+            return true;
+        },
+        false);
+    bool done = false;
+    Glib::signal_idle().connect_once([&] {
+        outside.push_back(toolkit::outside_input_dispatch());  // no event at all
+        GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+        key->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+        key->key.keyval = GDK_KEY_a;
+        gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_main_do_event(key);
+        gdk_event_free(key);
+        done = true;
+    });
+    ASSERT_TRUE(testing_support::pump_until([&] { return done; }));
+    EXPECT_EQ(outside, (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace

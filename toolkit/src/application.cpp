@@ -21,7 +21,6 @@
 #endif
 
 #include "common_dialog.h"
-#include "input_dispatch.h"
 #include "pictures.h"
 #include "runtime.h"
 #include "toolkit/form.h"
@@ -104,10 +103,12 @@ void initialize(int& argc, char**& argv, const std::string& name) {
     // read or written through the locale.
     if (!gtk_init_check(&argc, &argv)) {
         std::cerr << name << ": " << no_display_reason() << std::endl;
-        std::exit(1);
+        // At once: the engine may be loading on its helper thread, which exit's destructors
+        // would pull the libraries from under.
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
     s.main = std::make_unique<Gtk::Main>(argc, argv, true);  // GTK is up: gtkmm only wraps it
-    follow_input_dispatch();
     // The file dialogs only yield a name: GTK is not to keep a recently-used list of them on disk.
     Gtk::Settings::get_default()->property_gtk_recent_files_enabled() = false;
     auto css = Gtk::CssProvider::create();
@@ -194,10 +195,10 @@ void run(int argc, char** argv, const ProgramDescription& program) {
     } catch (const std::exception&) {
         // The start-up sequence below meets the same failure and reports it.
     }
-    initialize(argc, argv, program.name);
-    // The engine loads while the first window comes up; nothing of any later window is made and
-    // nothing is requested.
+    // The engine's libraries load while GTK starts and the first window comes up; nothing of any
+    // later window is made and nothing is requested.
     web_engine::start_loading();
+    initialize(argc, argv, program.name);
     set_web_view_home_page(program.web_view_home_page);
     if (!program.display_name.empty()) set_display_name(program.display_name);
     dispatch_event("Startup", [&] { program.startup_form().show(); });

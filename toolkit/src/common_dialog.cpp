@@ -1,100 +1,25 @@
 #include "common_dialog.h"
 
-#include <algorithm>
-
 #include "filter_list.h"
 #include "modal_dialog.h"
 #include "conversions.h"
 #include "toolkit/error.h"
 
 namespace toolkit {
-namespace {
 
-namespace id = common_dialog;
-
-const char* kind_name(CallKind kind) {
-    switch (kind) {
-        case CallKind::Method: return "a method call";
-        case CallKind::PropertyGet: return "a property read";
-        case CallKind::PropertyPut: return "a property write";
-    }
-    return "a call";
-}
-
-void expect_method(const std::string& operation, CallKind kind, const std::vector<Value>& args) {
-    if (kind != CallKind::Method) throw Error(operation, std::string("is a method, not ") + kind_name(kind));
-    if (!args.empty()) throw Error(operation, "takes no arguments");
-}
-
-// A property of type T: a read returns it, a write takes exactly one value of that type.
-template <class T>
-Value property(const std::string& operation, CallKind kind, const std::vector<Value>& args, T& value) {
-    switch (kind) {
-        case CallKind::PropertyGet:
-            if (!args.empty()) throw Error(operation, "a read takes no arguments");
-            return value;
-        case CallKind::PropertyPut: {
-            if (args.size() != 1) throw Error(operation, "a write takes exactly one value");
-            const auto* given = std::get_if<T>(&args[0]);
-            if (!given)
-                throw Error(operation, std::is_same_v<T, std::string> ? "the value is not text"
-                                                                      : "the value is not a number");
-            value = *given;
-            return {};
-        }
-        case CallKind::Method: break;
-    }
-    throw Error(operation, "is a property, not a method");
-}
-
-// The dialogs' own words (their titles and buttons) are GTK's, in the user's language: GTK's
-// catalogue holds them, as it holds the words of the dialogs' insides.
-std::string gtk_word(const char* english) { return g_dgettext("gtk30", english); }
-
-std::string without_mnemonic(std::string label) {
-    label.erase(std::remove(label.begin(), label.end(), '_'), label.end());
-    return label;
-}
-
-}  // namespace
-
-CommonDialog::~CommonDialog() { set_owner(nullptr); }
-
-void CommonDialog::owner_gone(gpointer self, GObject*) { static_cast<CommonDialog*>(self)->owner_ = nullptr; }
-
-void CommonDialog::set_owner(GtkWindow* owner) {
-    if (owner_) g_object_weak_unref(G_OBJECT(owner_), owner_gone, this);
-    owner_ = owner;
-    if (owner_) g_object_weak_ref(G_OBJECT(owner_), owner_gone, this);
-}
+void CommonDialog::set_owner(GtkWindow* owner) { owner_.set(owner); }
 
 Value CommonDialog::invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) {
-    const char* operation = operation_name(id::operations, dispatch_id);
-    switch (dispatch_id) {
-        case id::ShowOpen:
-            expect_method(operation, kind, args);
-            show_file(Gtk::FILE_CHOOSER_ACTION_OPEN, operation);
-            return {};
-        case id::ShowSave:
-            expect_method(operation, kind, args);
-            show_file(Gtk::FILE_CHOOSER_ACTION_SAVE, operation);
-            return {};
-        case id::ShowColor:
-            expect_method(operation, kind, args);
-            show_color(operation);
-            return {};
-        case id::FileName: return property(operation, kind, args, file_name_);
-        case id::Filter: return property(operation, kind, args, filter_);
-        case id::Color: return property(operation, kind, args, color_);
-        default: break;
-    }
-    throw Error("common dialog call " + std::to_string(dispatch_id), "no such method or property");
+    const auto* row = typed::find_row(common_dialog::rows, dispatch_id);
+    if (!row) throw Error("common dialog call " + std::to_string(dispatch_id), "no such method or property");
+    row->check(row->name, kind, args);
+    return row->apply(*this, kind, args);
 }
 
 Gtk::Window& CommonDialog::owner(const std::string& operation) {
-    if (!owner_) throw Error(operation, "the dialog has no window to be modal to");
+    if (!owner_.get()) throw Error(operation, "the dialog has no window to be modal to");
     if (showing_) throw Error(operation, "a dialog of this component is already open");
-    return *Glib::wrap(owner_);
+    return *Glib::wrap(owner_.get());
 }
 
 int CommonDialog::run(Gtk::Dialog& dialog, Gtk::Window& owner) {
@@ -134,8 +59,8 @@ void CommonDialog::show_file(Gtk::FileChooserAction action, const std::string& o
     if (auto name = dialog.get_filename(); !name.empty()) file_name_ = name;
 }
 
-void CommonDialog::show_color(const std::string& operation) {
-    auto& parent = owner(operation);
+void CommonDialog::show_color() {
+    auto& parent = owner("ShowColor");
     Gtk::ColorChooserDialog dialog(gtk_word("Color"));
     dialog.set_use_alpha(false);
     dialog.set_rgba(to_rgba(color_));

@@ -133,6 +133,7 @@ struct Form::Impl : sigc::trackable {
 
     // The bound procedures, by control name and event.
     std::map<std::pair<std::string, Event>, std::function<void(const PointerArgs&)>> procedures;
+    KeysForEngine keys_for_engine;  // of a window with a web view
 
     ControlEntry* find(const std::string& name) const {
         for (auto& c : controls)
@@ -146,7 +147,7 @@ struct Form::Impl : sigc::trackable {
     Gtk::Widget* build_control(ControlEntry& entry);
     void attach(ControlEntry& entry);
     void update_focus_chain();
-    bool tab_already_taken(const GdkEventKey* key) const;
+    bool tab_already_taken(const GdkEventKey* key);
     Gdk::Rectangle uncovered_area(const ControlEntry& entry) const;
     void focus_first();
     void build_menus(Gtk::Box& box);
@@ -211,10 +212,11 @@ void Form::Impl::run_procedure(const std::string& name, Event event, const Point
     auto it = procedures.find({name, event});
     if (it == procedures.end()) return;
     const std::string procedure = (name.empty() ? std::string("Form") : name) + "_" + event_name(event);
-    if (outside_input_dispatch()) {
+    if (outside_input_dispatch() || keys_for_engine.handling_handed_back()) {
         // Reached through a call from outside, such as an assistive technology's action: a dialog
         // opened inside that call would wait on the very connection the call came by, and the
-        // program would freeze. The main loop runs it as soon as the call has returned.
+        // program would freeze; or through a key the engine handed back, from inside the engine's
+        // own handling. The main loop runs it as soon as the call has returned.
         Glib::signal_idle().connect_once(sigc::track_obj(
                                              [this, procedure, key = it->first, args] {
                                                  auto again = procedures.find(key);
@@ -352,7 +354,7 @@ void Form::Impl::attach(ControlEntry& entry) {
     if (auto* button = dynamic_cast<PictureButton*>(entry.widget))
         button->set_uncovered(uncovered_area(entry));
     entry.widget->set_can_focus(entry.design.tab_index >= 0);
-    describe_control(*entry.widget, entry.design, design);
+    describe_control(*entry.widget, entry.design);
     update_focus_chain();
 }
 
@@ -404,18 +406,18 @@ void Form::Impl::focus_first() {
 // The web engine hands a key its page left unused back to the window, after the page has seen
 // it. For Tab, the page has by then passed the focus on to the window's next control itself: the
 // same Tab must not move it once more.
-bool Form::Impl::tab_already_taken(const GdkEventKey* key) const {
-    if (key->keyval != GDK_KEY_Tab && key->keyval != GDK_KEY_KP_Tab && key->keyval != GDK_KEY_ISO_Left_Tab)
-        return false;
-    if (!outside_input_dispatch()) return false;  // the user's own key, straight from the window system
+bool Form::Impl::tab_already_taken(const GdkEventKey* key) {
     const Gtk::Widget* focus = window->get_focus();
+    bool in_view = false;
     for (auto& c : controls) {
         // The web view itself, or the one inside what stood in for it.
         if (c->design.kind == ControlKind::WebView && c->widget && focus &&
             (focus == c->widget || focus->is_ancestor(*c->widget)))
-            return false;
+            in_view = true;
     }
-    return true;
+    if (!keys_for_engine.handed_back(key, in_view)) return false;  // the user's own key
+    const bool tab = key->keyval == GDK_KEY_Tab || key->keyval == GDK_KEY_KP_Tab || key->keyval == GDK_KEY_ISO_Left_Tab;
+    return tab && !in_view;
 }
 
 void Form::Impl::route_pointer(bool press, guint state, int button, double x, double y) {

@@ -1,4 +1,6 @@
 #include "modal_dialog.h"
+
+#include "input_dispatch.h"
 #include "test_hooks.h"
 
 namespace toolkit {
@@ -29,7 +31,11 @@ int run_modal(Gtk::Dialog& dialog) {
             },
             false);
     }
-    const int response = dialog.run();
+    int response;
+    {
+        const DialogLoop loop;
+        response = dialog.run();
+    }
     watch.disconnect();
     dialog.hide();
     return response;

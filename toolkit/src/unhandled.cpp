@@ -6,7 +6,6 @@
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
 #include "toolkit/testing.h"
-#include "web_engine.h"
 
 namespace toolkit {
 namespace {
@@ -37,17 +36,12 @@ void handle_unhandled(const std::string& procedure, const Error& error) {
 }
 
 void dispatch_event(const std::string& procedure, const std::function<void()>& body) {
-    // While the program answers the user, up to the frame that shows the answer (an idle after
-    // the redraw), the engine's loading waits.
+    // Events nest (a modal dialog runs its own loop): the outermost one decides.
     static int depth = 0;
-    if (depth++ == 0) {
-        web_engine::hold_back();
-        failure_reported = false;
-    }
+    if (depth++ == 0) failure_reported = false;
     struct Leave {
         ~Leave() {
             if (--depth > 0) return;
-            Glib::signal_idle().connect_once([] { web_engine::go_on(); }, Glib::PRIORITY_DEFAULT_IDLE);
             // A failure that left no window on the screen (one that could not be built, say)
             // leaves the user nothing to go on with.
             if (failure_reported && !any_form_visible()) end_program(1);

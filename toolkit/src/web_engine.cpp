@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -15,7 +14,14 @@
 #include "library_order.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
+#include "tunables.h"
 #include "web_view_stand_in.h"
+
+// A process that links the web view (the component's tests) has the entry points; the program
+// has none and loads the module.
+#pragma weak lumarin_web_engine_prepare
+#pragma weak lumarin_web_engine_prewarm
+#pragma weak lumarin_web_engine_make_browser
 
 namespace toolkit::web_engine {
 namespace {
@@ -37,17 +43,9 @@ std::string module_path() {
     return LUMARIN_WEB_ENGINE_BUILT;
 }
 
-// Counts what the loading waits for: the first frame, and each event being answered.
-std::atomic<int> held_back{0};
-
-// On the helper thread: the loading waits while it is held back, and pauses after each
-// library, as the loader's lock is not fair and a thread that waits for it would starve.
+// On the helper thread, a pause after each library: the loader's lock is not fair, and a thread
+// that waits for it (GTK and Pango start threads while the window is built) would starve.
 enum class Pace { AtOnce, MakingWay };
-
-void make_way(Pace pace) {
-    if (pace == Pace::AtOnce) return;
-    while (held_back.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
 
 // Where the system's libraries are: beside GTK's.
 std::vector<std::string> library_dirs() {
@@ -83,20 +81,32 @@ std::vector<std::string> graphics_libraries(const std::vector<std::string>& dirs
 
 void load_one_by_one(const std::vector<std::string>& objects, const std::vector<std::string>& dirs, Pace pace) {
     for (const auto& library : libraries_to_load(objects, dirs)) {
-        make_way(pace);
         dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);  // a failure that matters shows below
         if (pace == Pace::MakingWay) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
 
-Module load_module(Pace pace) {
-    const auto path = module_path();
-    const auto dirs = library_dirs();
-    // A module that is not there fails at once, before any window needs it.
-    if (::access(path.c_str(), R_OK) == 0) {
-        load_one_by_one({path}, dirs, pace);
-        make_way(pace);
+// Where the web view is linked in, its entry points are used as they are, so that one copy of
+// its state lives in the process.
+Module linked_module() {
+    Module m;
+    if (&lumarin_web_engine_prepare && &lumarin_web_engine_prewarm && &lumarin_web_engine_make_browser) {
+        m.prepare = &lumarin_web_engine_prepare;
+        m.prewarm = &lumarin_web_engine_prewarm;
+        m.make_browser = &lumarin_web_engine_make_browser;
     }
+    return m;
+}
+
+Module load_module(Pace pace) {
+    const auto dirs = library_dirs();
+    if (auto linked = linked_module(); linked.prepare) {
+        load_one_by_one(graphics_libraries(dirs), dirs, pace);
+        return linked;
+    }
+    const auto path = module_path();
+    // A module that is not there fails at once, before any window needs it.
+    if (::access(path.c_str(), R_OK) == 0) load_one_by_one({path}, dirs, pace);
     // All relocations now, so that the first web view pays for none of them.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw Error("load the web engine", dlerror());
@@ -120,7 +130,6 @@ struct Loader {
     SandboxSupport sandbox;
     std::string failure;
     bool first_frame = false;  // drawn, or no longer waited for
-    bool first_frame_held = false;
     bool prepare_scheduled = false;
     struct Waiting {
         WebViewStandIn* stand_in;
@@ -185,7 +194,7 @@ void prepare() {
     l.prepare_scheduled = false;
     if (l.stage != Stage::Loaded) return;
     try {
-        l.module.prepare(&l.sandbox);
+        l.module.prepare(&l.sandbox, &tunables());
     } catch (const std::exception& e) {
         return fail(e.what());
     }
@@ -222,11 +231,15 @@ void start_loading() {
     auto& l = loader();
     if (l.stage != Stage::NotStarted) return;
     l.stage = Stage::Loading;
-    l.first_frame_held = true;
-    held_back.fetch_add(1);
-    // A first window that is not drawn soon (a window manager that does not map it, say) holds
-    // nothing back for long.
-    Glib::signal_timeout().connect_once(sigc::ptr_fun(first_frame_drawn), 1000);
+    // A first window that is not drawn soon (a window manager that does not map it, say) keeps
+    // the engine's start waiting for long.
+    g_timeout_add(
+        1000,
+        [](gpointer) {
+            first_frame_drawn();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
     std::thread([] {
         auto result = std::make_unique<Loaded>();
         SandboxProbe probe;  // runs on its own meanwhile
@@ -244,19 +257,15 @@ void first_frame_drawn() {
     auto& l = loader();
     if (l.first_frame) return;
     l.first_frame = true;
-    if (std::exchange(l.first_frame_held, false)) held_back.fetch_sub(1);
     schedule_prepare();
 }
-
-void hold_back() { held_back.fetch_add(1); }
-void go_on() { held_back.fetch_sub(1); }
 
 std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std::string& home_page) {
     auto& l = loader();
     if (l.stage == Stage::NotStarted) {
         try {
             l.module = load_module(Pace::AtOnce);
-            l.module.prepare(nullptr);
+            l.module.prepare(nullptr, &tunables());
             l.stage = Stage::Ready;
         } catch (const Error& e) {
             fail(e.reason());

@@ -12,23 +12,19 @@
 
 namespace toolkit {
 struct SandboxSupport;
+struct Tunables;
 }
 
 namespace toolkit::web_engine {
 
-// Starts probing the sandbox and loading the engine's libraries on a helper thread; the main
-// loop then prepares the engine and starts a web process for the first view. Without this call
-// the first web view loads and prepares the engine itself, there and then.
+// Starts probing the sandbox and loading the engine's libraries on a helper thread, at once;
+// the main loop then prepares the engine, once the first window's first frame is out, and
+// starts a web process for the first view. Without this call the first web view loads and
+// prepares the engine itself, there and then.
 void start_loading();
 
-// The first window's first frame is out: the loading, held back until then, may go on.
+// The first window's first frame is out: the engine's work on the main loop may begin.
 void first_frame_drawn();
-
-// While the program answers the user the loading waits between two libraries: each one holds
-// the dynamic loader's lock, which GTK and Pango need to start a thread. Counted: each
-// hold_back has its go_on.
-void hold_back();
-void go_on();
 
 // The web view component for the control `name`: the real one once the engine is ready; while it
 // loads, one that holds the calls and hands them to the real one when it is; where the engine
@@ -40,7 +36,7 @@ std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std
 // The module's entry points, looked up by these names.
 extern "C" {
 // Prepares the engine with the sandbox verdict given, or probes it when there is none.
-void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox);
+void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox, toolkit::Tunables* tunables);
 // Starts a web process ahead of the first view, which then uses it.
 void lumarin_web_engine_prewarm();
 toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page);

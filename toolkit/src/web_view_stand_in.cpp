@@ -4,7 +4,7 @@
 
 #include "toolkit/error.h"
 #include "unhandled.h"
-#include "web_view_calls.h"
+#include "web_view_operations.h"
 
 namespace toolkit {
 namespace {
@@ -34,11 +34,10 @@ protected:
 
 WebViewStandIn::WebViewStandIn(std::string name) : name_(std::move(name)) {
     area_ = GTK_WIDGET(Gtk::make_managed<Area>()->gobj());
-    g_signal_connect(area_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                         static_cast<WebViewStandIn*>(self)->area_ = nullptr;
-                     }),
-                     this);
+    g_signal_connect(area_, "destroy", G_CALLBACK(on_area_destroyed), this);
 }
+
+void WebViewStandIn::on_area_destroyed(GtkWidget*, gpointer self) { static_cast<WebViewStandIn*>(self)->area_ = nullptr; }
 
 WebViewStandIn::~WebViewStandIn() {
     if (area_) g_signal_handlers_disconnect_by_data(area_, this);
@@ -54,9 +53,9 @@ void WebViewStandIn::set_owner(GtkWindow* owner) {
 
 Value WebViewStandIn::invoke(int id, CallKind kind, const std::vector<Value>& args) {
     if (web_view_) return web_view_->invoke(id, kind, args);
-    const char* operation = check_web_view_call(id, kind, args);
-    if (refused_) throw Error(operation, "the web engine is not available: " + *refused_);
-    held_.push_back({id, kind, args});
+    auto call = web_view_call(id, kind, args);
+    if (refused_) throw Error(call.row->name, "the web engine is not available: " + *refused_);
+    held_.push_back(std::move(call));
     return {};
 }
 
@@ -77,7 +76,7 @@ void WebViewStandIn::join(std::unique_ptr<HostedComponent> web_view) {
     // Each was accepted when it was made, by a procedure of its own: a failure now goes where any
     // failure goes, and the calls after it still run.
     for (const auto& call : std::exchange(held_, {}))
-        dispatch_event(name_, [&] { web_view_->invoke(call.dispatch_id, call.kind, call.args); });
+        dispatch_event(name_, [&] { web_view_->invoke(call.row->id, call.kind, call.args); });
 }
 
 void WebViewStandIn::refuse(const std::string& reason) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the browser window hosts in place of the web view while the engine is not ready: an empty
-// page area. Calls are checked as the web view checks them and held, then handed on in their
-// order when the web view joins; where the engine cannot be made, every call is refused.
+// page area. Calls are checked against the web view's table of operations and held, then handed
+// on in their order when the web view joins; where the engine cannot be made, every call is
+// refused.
 
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "hosted_component.h"
+#include "web_view_operations.h"
 
 namespace toolkit {
 
@@ -34,18 +36,13 @@ public:
     std::function<void()> on_gone;
 
 private:
-    struct Call {
-        int dispatch_id;
-        CallKind kind;
-        std::vector<Value> args;
-    };
-
+    static void on_area_destroyed(GtkWidget*, gpointer self);
     std::string name_;
     GtkWidget* area_ = nullptr;  // owned by the window it is placed in; null once destroyed
     GtkWindow* owner_ = nullptr;
     std::unique_ptr<HostedComponent> web_view_;
     std::optional<std::string> refused_;
-    std::vector<Call> held_;
+    std::vector<WebViewCall> held_;  // checked, in their order
 };
 
 }  // namespace toolkit

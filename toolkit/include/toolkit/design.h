@@ -29,6 +29,8 @@ struct ControlDesign {
     int tab_index = -1;  // -1: takes no focus
     std::string text;
     std::string tooltip;
+    // What assistive technologies call it; empty: its tooltip, else its text.
+    std::string accessible_name;
     std::string picture;  // resource name under the program's picture folder
     std::optional<FontDesign> font;
     std::optional<ColorValue> fore_color;  // empty: the system's colour for that kind

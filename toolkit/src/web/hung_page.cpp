@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "address.h"
+#include "tunables.h"
+#include "dialogs.h"
 
 namespace toolkit {
 namespace {
-
-std::chrono::milliseconds question_delay{10000};
-std::chrono::milliseconds redo_window{5000};
 
 enum Answer { Wait = 1, StopPage = 2 };
 
@@ -25,9 +24,6 @@ std::string shown_address(const char* uri) {
 
 }  // namespace
 
-void set_hung_page_question_delay(std::chrono::milliseconds delay) { question_delay = delay; }
-void set_hung_page_redo_window(std::chrono::milliseconds window) { redo_window = window; }
-
 HungPage::HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const std::string&)> show_stopped,
                    Call carry_out)
     : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
@@ -39,41 +35,33 @@ HungPage::HungPage(WebKitWebView* view, std::function<void(WebKitWebView*, const
     g_signal_connect(view_, "destroy", G_CALLBACK(on_view_destroyed), this);
 }
 
-HungPage::~HungPage() {
-    forget_view();
-    set_owner(nullptr);
-}
+HungPage::~HungPage() { forget_view(); }
 
-void HungPage::set_owner(GtkWindow* owner) {
-    if (owner_) g_object_weak_unref(G_OBJECT(owner_), owner_gone, this);
-    owner_ = owner;
-    if (owner_) g_object_weak_ref(G_OBJECT(owner_), owner_gone, this);
-}
+void HungPage::set_owner(GtkWindow* owner) { owner_.set(owner); }
 
-void HungPage::owner_gone(gpointer self, GObject*) { static_cast<HungPage*>(self)->owner_ = nullptr; }
-
-bool HungPage::before_user_call(int id, const std::vector<Value>& args) {
+bool HungPage::before_user_call(const WebViewCall& call) {
     if (!view_) return false;
     // A call that does nothing anyway leaves the page as it is.
-    switch (id) {
-        case web_view::GoBack:
+    switch (acts_of(call)) {
+        case Acts::Nothing: return false;
+        case Acts::GoesBack:
             if (!webkit_web_view_can_go_back(view_)) return false;
             break;
-        case web_view::GoForward:
+        case Acts::GoesForward:
             if (!webkit_web_view_can_go_forward(view_)) return false;
             break;
-        case web_view::Navigate:
-        case web_view::Navigate2:
-            if (!complete_address(std::get<std::string>(args.front()))) return false;
+        case Acts::LoadsAddress:
+            if (!complete_address(std::get<std::string>(call.args.front()))) return false;
             break;
-        default: break;
+        case Acts::Loads:
+        case Acts::Stops: break;
     }
     if (!hung_ || webkit_web_view_get_is_web_process_responsive(view_)) {
         forget_call();
-        unanswered_ = Unanswered{id, args, std::chrono::steady_clock::now()};
+        unanswered_ = Unanswered{call, std::chrono::steady_clock::now()};
         return false;
     }
-    if (id == web_view::Stop) {
+    if (acts_of(call) == Acts::Stops) {
         stop_page();
         return true;
     }
@@ -117,12 +105,12 @@ gboolean HungPage::on_redo(gpointer data) {
     auto* self = static_cast<HungPage*>(data);
     self->redo_ = 0;
     if (!self->view_ || !self->hung_ || !self->unanswered_) return G_SOURCE_REMOVE;
-    const Unanswered call = std::move(*self->unanswered_);
-    if (call.id == web_view::Stop) {
+    const Unanswered unanswered = std::move(*self->unanswered_);
+    if (acts_of(unanswered.call) == Acts::Stops) {
         self->stop_page();
     } else {
         self->end_process();
-        self->carry_out_(call.id, call.args);
+        self->carry_out_(unanswered.call);
     }
     return G_SOURCE_REMOVE;
 }
@@ -157,10 +145,10 @@ void HungPage::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer 
     // one ended while the engine still launches it takes the whole program down.
     if (self->hung_ || !self->shown_) return;
     self->hung_ = true;
-    self->timer_ = g_timeout_add(static_cast<guint>(question_delay.count()), on_waited, self);
+    self->timer_ = g_timeout_add(static_cast<guint>(tunables().hung_page_question_delay.count()), on_waited, self);
     // Most likely the hang that swallowed that call. Not from inside the engine's own report: ending
     // the process there would pull the report's ground from under it.
-    if (self->unanswered_ && std::chrono::steady_clock::now() - self->unanswered_->at <= redo_window)
+    if (self->unanswered_ && std::chrono::steady_clock::now() - self->unanswered_->at <= tunables().hung_page_redo_window)
         self->redo_ = g_idle_add(on_redo, self);
     else
         self->forget_call();  // long before: a call the user no longer waits for
@@ -193,18 +181,17 @@ void HungPage::ask() {
     const std::string address = shown_address(webkit_web_view_get_uri(view_));
     const std::string text = address.empty() ? "The page is busy and does not respond."
                                              : "The page at " + address + " is busy and does not respond.";
-    // Plain text throughout: the address is the page's to choose.
-    question_ = gtk_message_dialog_new(owner_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                       GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", "This page is not responding");
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question_), "%s",
-                                             (text + " You can wait for it, or stop it.").c_str());
-    gtk_window_set_title(GTK_WINDOW(question_), "Page not responding");
-    gtk_dialog_add_buttons(GTK_DIALOG(question_), "Wait", Wait, "Stop page", StopPage, nullptr);
-    gtk_dialog_set_default_response(GTK_DIALOG(question_), Wait);
-    // Answered through its signal, never in a loop of its own: the program goes on meanwhile.
-    g_signal_connect(question_, "response", G_CALLBACK(on_answer), this);
+    // Modal to nothing: the window's buttons and its close button go on meanwhile.
+    question_ = show_message(owner_.get(),
+                             {.type = GTK_MESSAGE_QUESTION,
+                              .title = "Page not responding",
+                              .text = "This page is not responding",
+                              .detail = text + " You can wait for it, or stop it.",
+                              .buttons = {{"Wait", Wait}, {"Stop page", StopPage}},
+                              .default_response = Wait,
+                              .modal = false},
+                             G_CALLBACK(on_answer), this);
     g_signal_connect(question_, "destroy", G_CALLBACK(on_question_destroyed), this);
-    gtk_window_present(GTK_WINDOW(question_));
 }
 
 void HungPage::close_question() {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/dispatch.h"
+#include "dialogs.h"
+#include "web_view_operations.h"
 
 namespace toolkit {
 
@@ -19,7 +20,7 @@ namespace toolkit {
 // user's call itself: a call the process has not answered by then is carried out once more.
 class HungPage {
 public:
-    using Call = std::function<void(int dispatch_id, const std::vector<Value>& args)>;
+    using Call = std::function<void(const WebViewCall& call)>;
 
     // show_stopped puts the notice that the page at an address stopped responding in the view;
     // carry_out does what a user's call asks, with no further word to this watch.
@@ -29,20 +30,19 @@ public:
     HungPage(const HungPage&) = delete;
     HungPage& operator=(const HungPage&) = delete;
 
-    // The window the question is modal to; null: none.
+    // The window the question stands over; null: none.
     void set_owner(GtkWindow* owner);
 
     // Before a user's call of the web view: where the page is hung and the call would do
     // something, ends its process; elsewhere keeps the call, should the page be hung unseen.
     // True when that was the whole call (Stop: the notice shows).
-    bool before_user_call(int dispatch_id, const std::vector<Value>& args);
+    bool before_user_call(const WebViewCall& call);
     // Once the view has been given that call (unless it was the whole call).
     void after_user_call();
 
 private:
     struct Unanswered {
-        int id;
-        std::vector<Value> args;
+        WebViewCall call;
         std::chrono::steady_clock::time_point at;
     };
 
@@ -62,12 +62,11 @@ private:
     static gboolean on_waited(gpointer self);
     static void on_answer(GtkDialog* dialog, int response, gpointer self);
     static void on_question_destroyed(GtkWidget*, gpointer self);
-    static void owner_gone(gpointer self, GObject*);
 
     WebKitWebView* view_;  // a reference of ours; null once the view is destroyed
     std::function<void(WebKitWebView*, const std::string&)> show_stopped_;
     Call carry_out_;
-    GtkWindow* owner_ = nullptr;
+    OwnerWindow owner_;
     bool hung_ = false;
     bool shown_ = false;  // the view's web process has shown a page: it started
     std::optional<Unanswered> unanswered_;  // the user's last call, while the process may swallow it
@@ -76,13 +75,5 @@ private:
     guint timer_ = 0;
     GtkWidget* question_ = nullptr;
 };
-
-// How long a page stays hung, with no call of the user's, before the user is asked: 10 s unless
-// the tests set it.
-void set_hung_page_question_delay(std::chrono::milliseconds delay);
-
-// How soon after a call the engine's verdict must come for the call to be carried out again: 5 s
-// unless the tests set it.
-void set_hung_page_redo_window(std::chrono::milliseconds window);
 
 }  // namespace toolkit

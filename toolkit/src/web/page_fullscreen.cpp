@@ -1,9 +1,16 @@
 #include "page_fullscreen.h"
 
+#include <chrono>
+#include <string>
 #include <utility>
+
+#include "page_question.h"
 
 namespace toolkit {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds notice_time{4000};
 
 // One view's fullscreen; lives as long as the view.
 struct Fullscreen {
@@ -17,8 +24,24 @@ struct Fullscreen {
     int x = 0;
     int y = 0;
     bool entered = false;  // ever: the engine may still be on its way in or out
+    bool full = false;     // between the engine's enter and leave
+    GtkWidget* notice = nullptr;  // how to leave, over the top of the screen
+    guint notice_timer = 0;
+    // The user's Esc took the page out at left: it may come back only on a press of the user's
+    // (a key, a button) more than a second later.
+    bool left_by_user = false;
+    Clock::time_point left{};
+    Clock::time_point pressed{};
 
-    ~Fullscreen() { forget(); }
+    ~Fullscreen() {
+        forget();
+        hide_notice();
+    }
+
+    void hide_notice() {
+        if (notice_timer) g_source_remove(std::exchange(notice_timer, 0));
+        if (notice) gtk_widget_destroy(std::exchange(notice, nullptr));
+    }
 
     void watch(GtkWidget*& pointer, GtkWidget* widget) {
         pointer = widget;
@@ -39,8 +62,84 @@ struct Fullscreen {
     }
 };
 
+// Whatever was kept aside goes with its window.
+void on_window_destroy(GtkWidget*, Fullscreen* fs) {
+    if (GtkWidget* content = fs->forget()) {
+        gtk_widget_destroy(content);
+        g_object_unref(content);
+    }
+}
+
+void on_notice_destroy(GtkWidget*, Fullscreen* fs) { fs->notice = nullptr; }
+
+gboolean on_notice_time(gpointer data) {
+    auto* fs = static_cast<Fullscreen*>(data);
+    fs->notice_timer = 0;
+    fs->hide_notice();
+    return G_SOURCE_REMOVE;
+}
+
+// Says, for a few seconds, whose page fills the screen and how to leave it: a page could draw a
+// whole browser window of its own there.
+void show_notice(Fullscreen* fs) {
+    fs->hide_notice();
+    std::string host = host_of(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(fs->view)));
+    if (host.empty()) host = "This page";
+    GtkWidget* notice = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_set_type_hint(GTK_WINDOW(notice), GDK_WINDOW_TYPE_HINT_NOTIFICATION);
+    if (GtkWindow* window = window_of(fs->view)) gtk_window_set_transient_for(GTK_WINDOW(notice), window);
+    GtkWidget* label = gtk_label_new((host + " is now full screen. Press Esc to leave.").c_str());  // plain text
+    gtk_widget_set_margin_start(label, 18);
+    gtk_widget_set_margin_end(label, 18);
+    gtk_widget_set_margin_top(label, 10);
+    gtk_widget_set_margin_bottom(label, 10);
+    gtk_container_add(GTK_CONTAINER(notice), label);
+    AtkObject* accessible = gtk_widget_get_accessible(notice);
+    atk_object_set_role(accessible, ATK_ROLE_NOTIFICATION);
+    atk_object_set_name(accessible, gtk_label_get_text(GTK_LABEL(label)));
+    gtk_widget_show_all(notice);
+    // Across the top, in the middle of the monitor the view is on.
+    GdkRectangle area{0, 0, 0, 0};
+    GdkDisplay* display = gtk_widget_get_display(fs->view);
+    GdkWindow* shown_on = gtk_widget_get_window(fs->view);
+    if (GdkMonitor* monitor = shown_on ? gdk_display_get_monitor_at_window(display, shown_on)
+                                       : gdk_display_get_primary_monitor(display))
+        gdk_monitor_get_geometry(monitor, &area);
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(notice), &width, &height);
+    gtk_window_move(GTK_WINDOW(notice), area.x + (area.width - width) / 2, area.y + 24);
+    fs->notice = notice;
+    g_signal_connect(notice, "destroy", G_CALLBACK(on_notice_destroy), fs);
+    fs->notice_timer = g_timeout_add(static_cast<guint>(notice_time.count()), on_notice_time, fs);
+}
+
+gboolean on_event(GtkWidget*, GdkEvent* event, Fullscreen* fs) {
+    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_TOUCH_BEGIN) fs->pressed = Clock::now();
+    if (event->type == GDK_KEY_PRESS) {
+        if (event->key.keyval == GDK_KEY_Escape && fs->full) {
+            fs->left_by_user = true;
+            fs->left = Clock::now();
+        } else {
+            fs->pressed = Clock::now();
+        }
+    }
+    return FALSE;  // the view handles it as ever
+}
+
 gboolean on_enter(WebKitWebView*, Fullscreen* fs) {
+    using namespace std::chrono_literals;
+    // Sent out by the user, a page comes back only on a new press of the user's.
+    if (fs->left_by_user && fs->pressed <= fs->left + 1s) {
+        // Refused here, the engine would wait for the window ever after: the page is taken out again
+        // at once, by the engine's own call in a world of ours that the page's script cannot change.
+        webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(fs->view), "document.exitFullscreen().catch(() => {})", -1,
+                                            "lumarin-fullscreen", nullptr, nullptr, nullptr, nullptr);
+        return TRUE;
+    }
+    fs->left_by_user = false;
     fs->entered = true;
+    fs->full = true;
+    show_notice(fs);
     GtkWidget* view = fs->view;
     GtkWidget* top = gtk_widget_get_toplevel(view);
     GtkWidget* parent = gtk_widget_get_parent(view);
@@ -52,14 +151,7 @@ gboolean on_enter(WebKitWebView*, Fullscreen* fs) {
     fs->watch(fs->parent, parent);
     fs->watch(fs->window, top);
     fs->content = GTK_WIDGET(g_object_ref(content));
-    fs->window_destroy = g_signal_connect(top, "destroy", G_CALLBACK(+[](GtkWidget*, Fullscreen* fs) {
-                                              // Whatever was kept aside goes with its window.
-                                              if (GtkWidget* content = fs->forget()) {
-                                                  gtk_widget_destroy(content);
-                                                  g_object_unref(content);
-                                              }
-                                          }),
-                                          fs);
+    fs->window_destroy = g_signal_connect(top, "destroy", G_CALLBACK(on_window_destroy), fs);
     g_object_ref(view);
     gtk_container_remove(GTK_CONTAINER(parent), view);
     gtk_container_remove(GTK_CONTAINER(top), content);
@@ -93,31 +185,38 @@ void restore(Fullscreen* fs, bool view_stays) {
     g_object_unref(view);
 }
 
+gboolean on_leave(WebKitWebView*, Fullscreen* fs) {
+    fs->full = false;
+    fs->hide_notice();
+    restore(fs, true);
+    return FALSE;  // the engine goes on and gives the window back its size
+}
+
+gboolean unref_view(gpointer view) {
+    g_object_unref(view);
+    return G_SOURCE_REMOVE;
+}
+
+void on_view_destroy(GtkWidget* view, Fullscreen* fs) {
+    fs->hide_notice();
+    restore(fs, false);
+    // The engine, closing a page that has been fullscreen, still calls on the view from the main
+    // loop: freed before that, the program crashes.
+    if (std::exchange(fs->entered, false)) g_idle_add_full(G_PRIORITY_LOW, unref_view, g_object_ref(view), nullptr);
+}
+
+void free_fullscreen(gpointer fs) { delete static_cast<Fullscreen*>(fs); }
+
 }  // namespace
 
 void follow_page_fullscreen(WebKitWebView* web_view) {
     auto* fs = new Fullscreen;
     fs->view = GTK_WIDGET(web_view);
-    g_object_set_data_full(G_OBJECT(web_view), "lumarin-page-fullscreen", fs,
-                           [](gpointer fs) { delete static_cast<Fullscreen*>(fs); });
+    g_object_set_data_full(G_OBJECT(web_view), "lumarin-page-fullscreen", fs, free_fullscreen);
     g_signal_connect(web_view, "enter-fullscreen", G_CALLBACK(on_enter), fs);
-    g_signal_connect(web_view, "leave-fullscreen", G_CALLBACK(+[](WebKitWebView*, Fullscreen* fs) {
-                         restore(fs, true);
-                         return FALSE;  // the engine goes on and gives the window back its size
-                     }),
-                     fs);
-    g_signal_connect(web_view, "destroy", G_CALLBACK(+[](GtkWidget* view, Fullscreen* fs) {
-                         restore(fs, false);
-                         // The engine, closing a page that has been fullscreen, still calls on the view
-                         // from the main loop: freed before that, the program crashes.
-                         if (std::exchange(fs->entered, false))
-                             g_idle_add_full(G_PRIORITY_LOW, G_SOURCE_FUNC(+[](gpointer view) {
-                                                 g_object_unref(view);
-                                                 return G_SOURCE_REMOVE;
-                                             }),
-                                             g_object_ref(view), nullptr);
-                     }),
-                     fs);
+    g_signal_connect(web_view, "event", G_CALLBACK(on_event), fs);
+    g_signal_connect(web_view, "leave-fullscreen", G_CALLBACK(on_leave), fs);
+    g_signal_connect(web_view, "destroy", G_CALLBACK(on_view_destroy), fs);
 }
 
 }  // namespace toolkit

@@ -28,7 +28,6 @@ void tell_failure(GtkWindow* owner, const char* what) {
 }
 
 void on_failed(WebKitPrintOperation*, GError* error, gpointer view) {
-    fprintf(stderr, "PRINT failed %s\n", error->message);
     tell_failure(window_of(WEBKIT_WEB_VIEW(view)), error && error->message ? error->message : "unknown failure");
 }
 
@@ -51,7 +50,11 @@ void on_response(GtkDialog* dialog, int response, gpointer data) {
     auto* view = static_cast<WebKitWebView*>(data);  // the dialog's reference keeps it
     auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
     GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print_dialog);
-    fprintf(stderr, "PRINT response %d printer %p\n", response, (void*)printer);
+    if (response == GTK_RESPONSE_OK && printer) {
+        GtkPrintSettings* s = gtk_print_unix_dialog_get_settings(print_dialog);
+        fprintf(stderr, "PRINT to %s\n", gtk_print_settings_get(s, GTK_PRINT_SETTINGS_OUTPUT_URI));
+        g_object_unref(s);
+    }
     if (response == GTK_RESPONSE_OK && printer) {
         GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print_dialog);
         gtk_print_settings_set_printer(settings, gtk_printer_get_name(printer));
@@ -141,25 +144,6 @@ void print_page(WebKitWebView* view) {
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), view);
     g_signal_connect(dialog, "destroy", G_CALLBACK(on_dialog_destroyed), g_object_ref(view));
     gtk_window_present(GTK_WINDOW(dialog));
-}
-
-void print_page_soon(WebKitWebView* view) {
-    g_idle_add(G_SOURCE_FUNC(+[](gpointer data) {
-                   auto* view = WEBKIT_WEB_VIEW(data);
-                   // Unless its window went meanwhile.
-                   if (gtk_widget_get_toplevel(GTK_WIDGET(view)) && window_of(view)) print_page(view);
-                   g_object_unref(view);
-                   return G_SOURCE_REMOVE;
-               }),
-               g_object_ref(view));
-}
-
-void print_when_pages_ask(WebKitWebView* view) {
-    g_signal_connect(view, "print", G_CALLBACK(+[](WebKitWebView* view, WebKitPrintOperation*, gpointer) {
-                         print_page_soon(view);
-                         return TRUE;  // not the engine's own dialog, which waits in a loop of its own
-                     }),
-                     nullptr);
 }
 
 }  // namespace toolkit

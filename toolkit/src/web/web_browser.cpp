@@ -7,15 +7,15 @@
 #include <utility>
 
 #include "address.h"
-#include "page_fullscreen.h"
-#include "page_print.h"
+#include "page_dialogs.h"
+#include "page_guards.h"
+#include "page_tools.h"
 #include "sandbox.h"
 #include "spelling.h"
 #include "toolkit/error.h"
 #include "web_downloads.h"
 #include "web_memory.h"
 #include "web_new_windows.h"
-#include "web_view_calls.h"
 
 namespace toolkit {
 namespace {
@@ -82,6 +82,8 @@ gboolean paint_page_background(GtkWidget* widget, cairo_t* cr, gpointer) {
     cairo_restore(cr);
     return FALSE;
 }
+
+void keep_native_window(GtkWidget* widget, gpointer) { gdk_window_ensure_native(gtk_widget_get_window(widget)); }
 
 }  // namespace
 
@@ -155,10 +157,9 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     open_new_windows_from(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
-    follow_page_fullscreen(view_);
-    print_when_pages_ask(view_);
+    guard_page(view_);
     g_object_set_data_full(G_OBJECT(view_), kHomePageKey, g_strdup(home_page_.c_str()), g_free);
-    tools_ = std::make_unique<PageTools>(view_, [this](PageAction action) { navigate(action); });
+    tools_ = std::make_unique<PageTools>(view_, [this](PageAction action) { navigate_for_user(action); });
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
     hung_page_ = std::make_unique<HungPage>(
         view_,
@@ -166,18 +167,15 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
             show_notice(view, "Page stopped", "This page stopped responding",
                         "The process that showed it did not respond and was ended.", address);
         },
-        [this](int id, const std::vector<Value>& args) {
-            if (view_) carry_out(view_, id, args);
+        [this](const WebViewCall& call) {
+            if (view_) call.apply(*this);
         });
     // On the GPU path the engine does not paint back what a redraw of a control behind the view
     // (a button taking the focus) drew over it; a native window keeps such drawing out. The CPU
     // path paints on every redraw, and shows nothing at all in a native window.
     if (webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view_)) !=
         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER) {
-        g_signal_connect(view_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-                             gdk_window_ensure_native(gtk_widget_get_window(widget));
-                         }),
-                         nullptr);
+        g_signal_connect(view_, "realize", G_CALLBACK(keep_native_window), nullptr);
     }
 }
 
@@ -193,70 +191,61 @@ void WebBrowser::release_view() {
 
 GtkWidget* WebBrowser::widget() { return view_ ? tools_->area() : nullptr; }
 
-void WebBrowser::navigate(PageAction action) {
-    int id = 0;
-    std::vector<Value> args;
-    switch (action) {
-        case PageAction::Reload: id = web_view::Refresh2; break;
-        case PageAction::ReloadBypassingCache:
-            id = web_view::Refresh2;
-            args.push_back(kRefreshCompletely);
-            break;
-        case PageAction::GoBack: id = web_view::GoBack; break;
-        case PageAction::GoForward: id = web_view::GoForward; break;
-        case PageAction::GoHome: id = web_view::GoHome; break;
-        case PageAction::Stop: id = web_view::Stop; break;
-        default: return;
-    }
+void WebBrowser::navigate_for_user(PageAction action) {
     try {
-        invoke(id, CallKind::Method, args);
+        switch (action) {
+            case PageAction::Reload: user_call(web_view_call<web_view::Refresh2>(std::optional<std::int32_t>{})); break;
+            case PageAction::ReloadBypassingCache: user_call(web_view_call<web_view::Refresh2>(kRefreshCompletely)); break;
+            case PageAction::GoBack: user_call(web_view_call<web_view::GoBack>()); break;
+            case PageAction::GoForward: user_call(web_view_call<web_view::GoForward>()); break;
+            case PageAction::GoHome: user_call(web_view_call<web_view::GoHome>()); break;
+            case PageAction::Stop: user_call(web_view_call<web_view::Stop>()); break;
+            default: break;
+        }
     } catch (const Error& error) {
         // From a key, not a procedure of the form's: nobody to hand it to.
         std::cerr << g_get_prgname() << ": " << error.what() << std::endl;
     }
 }
 
-WebKitWebView* WebBrowser::live_view(const char* operation) const {
-    if (!view_) throw Error(operation, "the web view is gone");
-    return view_;
-}
-
-void WebBrowser::load(WebKitWebView* view, const std::string& typed) {
+void WebBrowser::load(const std::string& typed) {
     const auto address = complete_address(typed);
     if (!address) return;  // nothing typed: nothing to load
-    webkit_web_view_load_uri(view, address->c_str());
+    webkit_web_view_load_uri(view_, address->c_str());
 }
 
 Value WebBrowser::invoke(int id, CallKind kind, const std::vector<Value>& args) {
-    const char* operation = check_web_view_call(id, kind, args);
-    auto* view = live_view(operation);
-    if (hung_page_->before_user_call(id, args)) return {};  // a hung page carries out no call
-    carry_out(view, id, args);
-    hung_page_->after_user_call();
+    user_call(web_view_call(id, kind, args));
     return {};
 }
 
-void WebBrowser::carry_out(WebKitWebView* view, int id, const std::vector<Value>& args) {
-    switch (id) {
-        case web_view::Navigate2:
-        case web_view::Navigate: load(view, std::get<std::string>(args.front())); break;
-        case web_view::Refresh2:
-            if (!args.empty() && std::get<std::int32_t>(args.front()) == kRefreshCompletely)
-                webkit_web_view_reload_bypass_cache(view);
-            else
-                webkit_web_view_reload(view);
-            break;
-        case web_view::GoBack:
-            if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
-            break;
-        case web_view::GoForward:
-            if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
-            break;
-        case web_view::GoHome: load(view, home_page_); break;
-        case web_view::Stop: webkit_web_view_stop_loading(view); break;
-        default: break;
-    }
+void WebBrowser::user_call(const WebViewCall& call) {
+    if (!view_) throw Error(call.row->name, "the web view is gone");
+    // Leaving the page, its dialog goes first: the page's process waits for its answer.
+    if (acts_of(call) != Acts::Stops && acts_of(call) != Acts::Nothing) user_leaves_page(view_);
+    if (hung_page_->before_user_call(call)) return;  // a hung page carries out no call
+    call.apply(*this);
+    hung_page_->after_user_call();
 }
+
+void WebBrowser::go_back() {
+    if (webkit_web_view_can_go_back(view_)) webkit_web_view_go_back(view_);
+}
+
+void WebBrowser::go_forward() {
+    if (webkit_web_view_can_go_forward(view_)) webkit_web_view_go_forward(view_);
+}
+
+void WebBrowser::go_home() { load(home_page_); }
+void WebBrowser::navigate(const std::string& address) { load(address); }
+void WebBrowser::refresh2(std::optional<std::int32_t> level) {
+    if (level == kRefreshCompletely)
+        webkit_web_view_reload_bypass_cache(view_);
+    else
+        webkit_web_view_reload(view_);
+}
+void WebBrowser::stop() { webkit_web_view_stop_loading(view_); }
+void WebBrowser::navigate2(const std::string& address) { load(address); }
 
 void WebBrowser::on_destroy(GtkWidget*, gpointer self) { static_cast<WebBrowser*>(self)->release_view(); }
 
@@ -266,7 +255,7 @@ void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcess
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const char* uri = webkit_web_view_get_uri(view);
     // The engine ends a process above its limit itself; one ended by our watch looks like a crash.
-    const bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT || web_process_ended_for_memory_recently();
+    const bool memory = web_process_ended_by_watch() || reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
     show_notice(view, "Page stopped", memory ? "This page used too much memory" : "This page stopped unexpectedly",
                 "The process that showed it has ended.", uri ? uri : "");
 }
@@ -292,9 +281,12 @@ gboolean WebBrowser::repaint(gpointer data) {
 
 gboolean WebBrowser::on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* uri, GError* error,
                                     gpointer) {
-    // The engine's "internal error": what a load gets when the network process ends under it.
+    // A load whose network process ended under it fails with the engine's internal error, in a
+    // domain the engine's API does not declare (WEBKIT_NETWORK_ERROR and the rest do not hold it):
+    // known by the name and code the engine gives it. Other failures get the engine's own page.
     static const GQuark engine_internal = g_quark_from_static_string("WebKitErrorDomain");
-    if (error->domain != engine_internal || error->code != 300) return FALSE;  // the engine's own page
+    constexpr int internal_error = 300;
+    if (error->domain != engine_internal || error->code != internal_error) return FALSE;
     show_notice(view, "Page not loaded", "This page did not finish loading",
                 "The process that fetches pages from the network ended while it loaded this one.", uri ? uri : "");
     return TRUE;

@@ -8,12 +8,13 @@
 #include "hosted_component.h"
 #include "hung_page.h"
 #include "page_tools.h"
+#include "web_view_operations.h"
 
 namespace toolkit {
 
 // The web view component on WebKitGTK. The forms only call it: it raises no events and has no
 // properties to read.
-class WebBrowser final : public HostedComponent {
+class WebBrowser final : public HostedComponent, private WebView {
 public:
     explicit WebBrowser(std::string home_page);
     ~WebBrowser() override;
@@ -21,19 +22,27 @@ public:
     GtkWidget* widget() override;
     void set_owner(GtkWindow* owner) override { hung_page_->set_owner(owner); }
     Value invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) override;
+    // A user's call, as from a button: the hung page's watch is told of it first.
+    void user_call(const WebViewCall& call);
 
     // For the component's own tests.
     WebKitWebView* view() const { return view_; }
     PageTools* tools() const { return tools_.get(); }
 
 private:
-    void load(WebKitWebView* view, const std::string& typed);
-    // What a checked call asks of the view, the hung page's watch already told of it.
-    void carry_out(WebKitWebView* view, int dispatch_id, const std::vector<Value>& args);
-    WebKitWebView* live_view(const char* operation) const;
+    // The operations, carried out on the live view; the hung page's watch already told of the call.
+    void go_back() override;
+    void go_forward() override;
+    void go_home() override;
+    void navigate(const std::string& address) override;
+    void refresh2(std::optional<std::int32_t> level) override;
+    void stop() override;
+    void navigate2(const std::string& address) override;
+
+    void load(const std::string& typed);
     void release_view();
-    // What a key or a mouse button asks for, as a form's call asks it.
-    void navigate(PageAction action);
+    // What a key or a mouse button asks for, as a button's call asks it.
+    void navigate_for_user(PageAction action);
     static void on_destroy(GtkWidget* view, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);

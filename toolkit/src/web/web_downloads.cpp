@@ -1,30 +1,24 @@
+#include "tunables.h"
 #include "web_downloads.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
+
+#include "dialogs.h"
 
 namespace toolkit {
 namespace {
 
-std::string& folder_given() {
-    static std::string folder;
-    return folder;
-}
-
 std::string download_folder() {
-    if (!folder_given().empty()) return folder_given();
+    if (const auto& given = tunables().download_folder; !given.empty()) return given;
     const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
     if (folder && g_file_test(folder, G_FILE_TEST_IS_DIR)) return folder;
     return g_get_home_dir();
 }
-
-// The dialog's title and buttons are GTK's words, in the user's language, as in the file dialogs.
-std::string gtk_word(const char* english) { return g_dgettext("gtk30", english); }
 
 std::string base_name(const std::string& path) {
     gchar* name = g_path_get_basename(path.c_str());
@@ -44,24 +38,18 @@ struct Download {
     GtkWidget* dialog = nullptr;
 };
 
-GtkWindow* window_of(WebKitDownload* download) {
-    WebKitWebView* view = webkit_download_get_web_view(download);  // null once the view is gone
-    if (!view) return nullptr;
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+// Null once the view is gone.
+GtkWindow* owner_of(WebKitDownload* download) {
+    return window_of(GTK_WIDGET(webkit_download_get_web_view(download)));
 }
 
 void report(const Download& d, const std::string& reason) {
-    GtkWindow* owner = window_of(d.download);
     const std::string name = d.target.empty() ? d.proposed : base_name(d.target);
-    // Plain text: the name and the reason come from the page and the network.
-    GtkWidget* box = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                            GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
-                                            ("The download of " + name + " failed.").c_str());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", reason.c_str());
-    gtk_window_set_title(GTK_WINDOW(box), g_get_application_name());
-    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    gtk_widget_show(box);
+    show_message(owner_of(d.download), {.type = GTK_MESSAGE_ERROR,
+                                        .title = g_get_application_name(),
+                                        .text = "The download of " + name + " failed.",
+                                        .detail = reason,
+                                        .modal = false});
 }
 
 void close_dialog(Download& d) {
@@ -127,11 +115,9 @@ void on_dialog_destroy(GtkWidget*, Download* d) {
 
 gboolean on_decide_destination(WebKitDownload* download, const char* suggested, Download* d) {
     d->proposed = proposed_file_name(suggested ? suggested : "");
-    GtkWindow* owner = window_of(download);
     const std::string save = gtk_word("_Save");
-    std::string title = save;
-    title.erase(std::remove(title.begin(), title.end(), '_'), title.end());
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), owner, GTK_FILE_CHOOSER_ACTION_SAVE,
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(without_mnemonic(save).c_str(), owner_of(download),
+                                                    GTK_FILE_CHOOSER_ACTION_SAVE,
                                                     gtk_word("_Cancel").c_str(), GTK_RESPONSE_CANCEL,
                                                     save.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
@@ -140,7 +126,7 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_current_folder(chooser, download_folder().c_str());
     gtk_file_chooser_set_current_name(chooser, d->proposed.c_str());
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    // Modal to nothing: the window's buttons and its close button go on while it is up.
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     d->dialog = dialog;
@@ -191,7 +177,5 @@ std::string proposed_file_name(const std::string& suggested) {
     name.erase(0, name.find_first_not_of('.'));
     return name.empty() ? "download" : name;
 }
-
-void set_download_folder(const std::string& folder) { folder_given() = folder; }
 
 }  // namespace toolkit

@@ -14,8 +14,4 @@ void ask_before_downloads(WebKitWebContext* context);
 // leading dots, never empty.
 std::string proposed_file_name(const std::string& suggested);
 
-// The folder the save dialog proposes: the user's download folder, else the home folder. Tests
-// give one of their own; empty gives the user's back.
-void set_download_folder(const std::string& folder);
-
 }  // namespace toolkit

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,16 +21,36 @@ namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
-std::optional<WebMemoryLimits>& chosen() {
-    static std::optional<WebMemoryLimits> limits;
-    return limits;
-}
+struct WebProcess {
+    pid_t pid;
+    std::uint64_t cpu_ticks;  // user and system time so far
+    std::uint64_t resident_bytes;
+};
 
-std::string read_line(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
+struct ProcessStat {
+    std::string name;
+    char state = 0;
+    std::uint64_t cpu_ticks = 0;
+    std::uint64_t resident_pages = 0;
+};
+
+// One read per process: its name, state, processor time and resident size (/proc/PID/stat).
+std::optional<ProcessStat> read_stat(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The name, in parentheses, may itself hold blanks and parentheses.
+    const auto open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+    ProcessStat stat;
+    stat.name = text.substr(open + 1, close - open - 1);
+    std::istringstream rest(text.substr(close + 1));
+    std::vector<std::string> fields;  // from the third: state, parent, ...
+    for (std::string field; fields.size() < 22 && rest >> field;) fields.push_back(field);
+    if (fields.size() < 22) return std::nullopt;
+    stat.state = fields[0][0];
+    stat.cpu_ticks = std::strtoull(fields[11].c_str(), nullptr, 10) + std::strtoull(fields[12].c_str(), nullptr, 10);
+    stat.resident_pages = std::strtoull(fields[21].c_str(), nullptr, 10);
+    return stat;
 }
 
 std::vector<pid_t> children_of(pid_t pid) {
@@ -39,44 +63,87 @@ std::vector<pid_t> children_of(pid_t pid) {
     return children;
 }
 
-// The engine starts its web processes as children, or through bubblewrap's two processes.
-void collect_web_processes(pid_t pid, int depth, std::vector<pid_t>& found) {
+// The engine's API names no web process: they are found among this process's children by the
+// name the engine gives them, directly or below bubblewrap's two processes.
+void collect_web_processes(pid_t pid, int depth, std::vector<WebProcess>& found) {
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     for (pid_t child : children_of(pid)) {
-        const auto name = read_line("/proc/" + std::to_string(child) + "/comm");
-        if (name.rfind("WebKitWebProces", 0) == 0)
-            found.push_back(child);
-        else if (name == "bwrap" && depth < 2)
+        const auto stat = read_stat(child);
+        if (!stat) continue;
+        if (stat->name.rfind("WebKitWebProces", 0) == 0)
+            found.push_back({child, stat->cpu_ticks, stat->resident_pages * page});
+        else if (stat->name == "bwrap" && depth < 2)
             collect_web_processes(child, depth + 1, found);
     }
 }
 
-std::uint64_t resident_bytes(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
-    std::uint64_t size = 0, resident = 0;
-    in >> size >> resident;
-    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+bool gone(pid_t pid) {
+    const auto stat = read_stat(pid);
+    return !stat || stat->state == 'Z' || stat->state == 'X';
 }
 
-std::chrono::steady_clock::time_point last_ended{};
+// Processes the watch ended that the engine has not yet reported to a view.
+struct Ended {
+    pid_t pid;
+    std::chrono::steady_clock::time_point gone_since{};
+};
+std::vector<Ended> ended;
+guint told = 0;
 
-// Four times a second while every web process is well below the limit, ten times a second above
-// a quarter of it: a page can take a gigabyte a second, and a busy machine delays the checks.
+std::map<pid_t, std::uint64_t> cpu_at_last_look;
+std::chrono::steady_clock::time_point last_look;
+
+// How fast a page can fill memory here, and more: a loop of typed arrays takes 1.3 GiB a second
+// on a busy machine.
+constexpr std::uint64_t kFastestBytesPerSecond = 2048 * kMiB;
+
+// While a web process works, four times a second, ten times above a quarter of the limit: a page
+// can take more than a gigabyte a second, and a busy machine delays the looks. While all of them
+// are idle, seldom, so that an idle program sleeps; yet before a page that started filling memory
+// at once, as fast as a page can, would pass the ceiling.
+guint next_look_ms(const WebMemoryLimits& limits, bool busy, std::uint64_t largest) {
+    if (busy) return largest > limits.limit_mib * kMiB / 4 ? 100 : 250;
+    const auto ceiling = limits.ceiling_mib * kMiB;
+    const auto room = ceiling > largest ? ceiling - largest : 0;
+    return static_cast<guint>(std::clamp<std::uint64_t>(room * 1000 / kFastestBytesPerSecond, 250, 2000));
+}
+
 gboolean check_web_processes(gpointer) {
     const auto& limits = web_memory_limits();
-    std::vector<pid_t> processes;
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_look).count();
+    last_look = now;
+    static const auto tick_ms = 1000 / std::max<long>(::sysconf(_SC_CLK_TCK), 1);
+
+    std::vector<WebProcess> processes;
     collect_web_processes(::getpid(), 0, processes);
+    std::map<pid_t, std::uint64_t> cpu;
+    bool busy = false;
     std::uint64_t largest = 0;
-    for (pid_t pid : processes) {
-        const auto resident = resident_bytes(pid);
-        if (resident > limits.ceiling_mib * kMiB && ::kill(pid, SIGKILL) == 0) {
-            last_ended = std::chrono::steady_clock::now();
+    for (const auto& process : processes) {
+        cpu[process.pid] = process.cpu_ticks;
+        // Starting, or working more than a twentieth of the time: a page takes processor time to
+        // fill the memory it takes.
+        const auto before = cpu_at_last_look.find(process.pid);
+        if (before == cpu_at_last_look.end() ||
+            static_cast<long>((process.cpu_ticks - before->second) * tick_ms * 20) > since)
+            busy = true;
+        if (process.resident_bytes > limits.ceiling_mib * kMiB && ::kill(process.pid, SIGKILL) == 0) {
+            ended.push_back({process.pid});
             std::cerr << g_get_prgname() << ": a web page took more than " << limits.ceiling_mib
                       << " MiB of memory: its process was ended" << std::endl;
             continue;
         }
-        largest = std::max(largest, resident);
+        largest = std::max(largest, process.resident_bytes);
     }
-    g_timeout_add(largest > limits.limit_mib * kMiB / 4 ? 100 : 250, check_web_processes, nullptr);
+    cpu_at_last_look = std::move(cpu);
+    // The engine reports an end within moments, except of a process that showed no view of ours
+    // (a page navigated away from): that one is forgotten a while after it has gone.
+    std::erase_if(ended, [now](Ended& e) {
+        if (e.gone_since == std::chrono::steady_clock::time_point{} && gone(e.pid)) e.gone_since = now;
+        return e.gone_since != std::chrono::steady_clock::time_point{} && now - e.gone_since > std::chrono::seconds(30);
+    });
+    g_timeout_add(next_look_ms(limits, busy, largest), check_web_processes, nullptr);
     return G_SOURCE_REMOVE;
 }
 
@@ -91,15 +158,11 @@ WebMemoryLimits web_memory_limits_for(std::uint64_t physical_bytes) {
     return limits;
 }
 
-const WebMemoryLimits& web_memory_limits() {
-    if (!chosen()) {
-        const auto pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
-        chosen() = web_memory_limits_for(pages > 0 && page > 0 ? static_cast<std::uint64_t>(pages) * page : 0);
-    }
-    return *chosen();
+WebMemoryLimits web_memory_limits() {
+    if (const auto& given = tunables().web_memory_limits) return *given;
+    const auto pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+    return web_memory_limits_for(pages > 0 && page > 0 ? static_cast<std::uint64_t>(pages) * page : 0);
 }
-
-void set_web_memory_limits(const WebMemoryLimits& limits) { chosen() = limits; }
 
 WebKitMemoryPressureSettings* new_memory_pressure_settings(const WebMemoryLimits& limits) {
     auto* settings = webkit_memory_pressure_settings_new();
@@ -118,12 +181,23 @@ void watch_web_process_memory() {
     static bool watching = false;
     if (watching) return;
     watching = true;
+    last_look = std::chrono::steady_clock::now();
     g_timeout_add(250, check_web_processes, nullptr);
 }
 
-bool web_process_ended_for_memory_recently() {
-    return last_ended != std::chrono::steady_clock::time_point{} &&
-           std::chrono::steady_clock::now() - last_ended < std::chrono::seconds(5);
+bool web_process_ended_by_watch() {
+    if (ended.empty()) return false;
+    // The engine reports a process's end to each of its views in one go: the record goes once
+    // they all have had it.
+    if (!told)
+        told = g_idle_add(
+            [](gpointer) {
+                if (!ended.empty()) ended.erase(ended.begin());
+                told = 0;
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+    return true;
 }
 
 }  // namespace toolkit

@@ -10,20 +10,16 @@
 
 #include <cstdint>
 
+#include "tunables.h"
+
 namespace toolkit {
 
-struct WebMemoryLimits {
-    std::uint64_t limit_mib = 0;    // the engine's limit per process
-    std::uint64_t ceiling_mib = 0;  // resident size at which the component ends a process itself
-    double poll_seconds = 10;       // how often the engine measures a process
-};
 
 // Scaled to the machine's memory: 40 % of it, at least 512 MiB and at most 4 GiB.
 WebMemoryLimits web_memory_limits_for(std::uint64_t physical_bytes);
 
-// This machine's, unless set (tests set small ones, before the engine is prepared).
-const WebMemoryLimits& web_memory_limits();
-void set_web_memory_limits(const WebMemoryLimits& limits);
+// The tunables' limits, or else this machine's.
+WebMemoryLimits web_memory_limits();
 
 // The engine's settings for the limits; the caller frees them.
 WebKitMemoryPressureSettings* new_memory_pressure_settings(const WebMemoryLimits& limits);
@@ -31,7 +27,9 @@ WebKitMemoryPressureSettings* new_memory_pressure_settings(const WebMemoryLimits
 // Starts watching this process's web processes (once).
 void watch_web_process_memory();
 
-// Whether the watch ended a web process a moment ago: the engine then reports a crash.
-bool web_process_ended_for_memory_recently();
+// Whether the web process that the engine reports as crashed to a view was one the watch ended,
+// asked from that report. The engine names no process there; it reports an end to the views of
+// that process before any later one, so the watch's record of an end is claimed by the next report.
+bool web_process_ended_by_watch();
 
 }  // namespace toolkit

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "page_print.h"
+#include "dialogs.h"
+#include "page_guards.h"
 #include "page_tools.h"
 
 namespace toolkit {
@@ -31,11 +32,6 @@ gboolean count_press(GtkWidget*, GdkEvent* event, gpointer) {
 
 void free_opening(gpointer opening, GClosure*) { delete static_cast<Opening*>(opening); }
 
-GtkWindow* window_of(WebKitWebView* view) {
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
-
 void show_title(WebKitWebView* view, GParamSpec*, gpointer window) {
     // Until the page has a title, its address says what the window is.
     const char* title = webkit_web_view_get_title(view);
@@ -45,7 +41,7 @@ void show_title(WebKitWebView* view, GParamSpec*, gpointer window) {
 
 void on_ready_to_show(WebKitWebView* view, gpointer data) {
     const auto* opening = static_cast<const Opening*>(data);
-    GtkWindow* window = window_of(view);
+    GtkWindow* window = window_of(GTK_WIDGET(view));
     if (!window) return;
     GdkRectangle asked{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
@@ -65,7 +61,7 @@ void on_ready_to_show(WebKitWebView* view, gpointer data) {
 }
 
 void on_close(WebKitWebView* view, gpointer) {
-    if (GtkWindow* window = window_of(view)) gtk_widget_destroy(GTK_WIDGET(window));
+    if (GtkWindow* window = window_of(GTK_WIDGET(view))) gtk_widget_destroy(GTK_WIDGET(window));
 }
 
 GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer) {
@@ -87,7 +83,7 @@ GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpoi
     auto* opening = new Opening;
     opening->by_script =
         !from_menu && webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER;
-    if (GtkWindow* own = window_of(opener)) {
+    if (GtkWindow* own = window_of(GTK_WIDGET(opener))) {
         gtk_window_set_icon(GTK_WINDOW(window), gtk_window_get_icon(own));
         // A maximized opener gives its restored size.
         if (gtk_window_is_maximized(own))
@@ -103,7 +99,7 @@ GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpoi
     g_signal_connect(view, "notify::title", G_CALLBACK(show_title), window);
     g_signal_connect(view, "notify::uri", G_CALLBACK(show_title), window);
     open_new_windows_from(view);
-    print_when_pages_ask(view);
+    guard_page(view);
     return GTK_WIDGET(view);
 }
 

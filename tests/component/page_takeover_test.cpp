@@ -1,0 +1,519 @@
+// Hostile pages on the real engine, against loopback servers: printing and dialogs that stay with
+// their page and can be silenced, fullscreen that says how to leave, and a certificate the engine
+// refused explained, with a way on only where it is safe.
+#include <gtest/gtest.h>
+
+#include <gtk/gtkunixprint.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "gtk_pump.h"
+#include "http_server.h"
+#include "toolkit/dispatch.h"
+#include "web_browser.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::pump_for;
+using testing_support::pump_until;
+using toolkit::CallKind;
+using toolkit::Value;
+namespace ids = toolkit::web_view;
+
+HttpServer::Response page(const std::string& title, const std::string& body = "") {
+    HttpServer::Response r;
+    r.body = "<!DOCTYPE html><html><head><title>" + title + "</title></head><body style=\"margin:0\">" + title +
+             body + "</body></html>";
+    return r;
+}
+
+// The mapped top-level windows that pass a test, newest last.
+template <typename Test>
+std::vector<GtkWindow*> shown_windows(Test test) {
+    std::vector<GtkWindow*> found;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (gtk_widget_get_mapped(GTK_WIDGET(w->data)) && test(GTK_WINDOW(w->data))) found.push_back(GTK_WINDOW(w->data));
+    g_list_free(windows);
+    return found;
+}
+
+// The first widget under root that passes a test, or null.
+template <typename Test>
+GtkWidget* find_widget(GtkWidget* root, Test test) {
+    if (test(root)) return root;
+    if (!GTK_IS_CONTAINER(root)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = find_widget(GTK_WIDGET(c->data), test);
+    g_list_free(children);
+    return found;
+}
+
+GtkWidget* check_box(GtkWindow* dialog, const std::string& label) {
+    return find_widget(GTK_WIDGET(dialog), [&](GtkWidget* w) {
+        return GTK_IS_CHECK_BUTTON(w) && gtk_button_get_label(GTK_BUTTON(w)) == label;
+    });
+}
+
+class PageTakeover : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"a", "home"}) server.route("/" + std::string(name), page(name));
+        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
+        gtk_window_set_default_size(GTK_WINDOW(window), 600, 400);
+        gtk_container_add(GTK_CONTAINER(window), browser.widget());
+        gtk_widget_show_all(window);
+        browser.set_owner(GTK_WINDOW(window));
+    }
+    void TearDown() override {
+        if (window) gtk_widget_destroy(window);
+        pump_for(100ms);
+    }
+
+    void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
+    void open(const std::string& path) { call(ids::Navigate, {server.address() + path}); }
+    WebKitWebView* view() const { return browser.view(); }
+    std::string title() const {
+        const char* t = webkit_web_view_get_title(view());
+        return t ? t : "";
+    }
+    std::string uri() const {
+        const char* u = webkit_web_view_get_uri(view());
+        return u ? u : "";
+    }
+    bool shows(const std::string& name) {
+        return pump_until([&] { return !webkit_web_view_is_loading(view()) && title() == name; }, 20s);
+    }
+
+    // What the view shows, as its main resource.
+    std::string page_source() {
+        WebKitWebResource* resource = webkit_web_view_get_main_resource(view());
+        if (!resource) return "";
+        const auto data = std::make_shared<std::optional<std::string>>();
+        webkit_web_resource_get_data(
+            resource, nullptr,
+            +[](GObject* resource, GAsyncResult* result, gpointer answer) {
+                const std::unique_ptr<std::shared_ptr<std::optional<std::string>>> data(
+                    static_cast<std::shared_ptr<std::optional<std::string>>*>(answer));
+                gsize size = 0;
+                guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &size, nullptr);
+                (**data).emplace(reinterpret_cast<char*>(bytes), bytes ? size : 0);
+                g_free(bytes);
+            },
+            new std::shared_ptr<std::optional<std::string>>(data));
+        pump_until([&] { return data->has_value(); }, 20s);
+        return data->value_or("");
+    }
+
+    // A press and release, as the window system sends them: of a key to the window's focus, or of
+    // the first button at (x, y) of the view.
+    void key(guint keyval) {
+        GdkWindow* target = gtk_widget_get_window(window);
+        GdkKeymapKey* keys = nullptr;
+        gint n = 0;
+        gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(target)), keyval, &keys, &n);
+        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->key.window = GDK_WINDOW(g_object_ref(target));
+            event->key.send_event = TRUE;
+            event->key.time = GDK_CURRENT_TIME;
+            event->key.keyval = keyval;
+            event->key.hardware_keycode = n > 0 ? keys[0].keycode : 0;
+            gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(target))));
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        }
+        g_free(keys);
+    }
+    void click(double x, double y) {
+        GdkWindow* target = gtk_widget_get_window(browser.widget());
+        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+            GdkEvent* event = gdk_event_new(type);
+            event->button.window = GDK_WINDOW(g_object_ref(target));
+            event->button.send_event = TRUE;
+            event->button.time = GDK_CURRENT_TIME;
+            event->button.x = x;
+            event->button.y = y;
+            int origin_x = 0, origin_y = 0;
+            gdk_window_get_origin(target, &origin_x, &origin_y);
+            event->button.x_root = origin_x + x;
+            event->button.y_root = origin_y + y;
+            event->button.button = 1;
+            event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+            gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(target))));
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        }
+    }
+
+    HttpServer server;
+    toolkit::WebBrowser browser{"127.0.0.1:" + std::to_string(server.port()) + "/home"};
+    GtkWidget* window = nullptr;  // weak: null once destroyed
+};
+
+// Each a question of the page's, over the window but modal to nothing.
+void expect_page_question(GtkWindow* question, GtkWidget* window) {
+    EXPECT_EQ(gtk_window_get_transient_for(question), GTK_WINDOW(window));
+    EXPECT_FALSE(gtk_window_get_modal(question)) << "the window's buttons and close button stay usable";
+}
+
+// --- Printing that a page asks for ---
+
+GtkWindow* print_dialog() {
+    auto shown = shown_windows([](GtkWindow* w) { return GTK_IS_PRINT_UNIX_DIALOG(w); });
+    return shown.empty() ? nullptr : shown.back();
+}
+
+enum class Then { LeaveWithHome, SilenceIt, CloseTheWindow };
+struct PrintCase {
+    const char* name;
+    Then then;
+};
+
+class PagePrinting : public PageTakeover, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(PagePrinting, OneDialogAtATimeQuietAfterCancelAndSilencedByTheCheckBox) {
+    server.route("/printer", page("printer", "<script>setInterval(() => window.print(), 300)</script>"));
+    open("/printer");
+    ASSERT_TRUE(pump_until([] { return print_dialog() != nullptr; }, 20s)) << "no print dialog";
+    GtkWindow* first = print_dialog();
+    expect_page_question(first, window);
+    EXPECT_EQ(check_box(first, "Don't let this page print again"), nullptr) << "not on the first";
+    pump_for(1s);
+    EXPECT_EQ(shown_windows([](GtkWindow* w) { return GTK_IS_PRINT_UNIX_DIALOG(w); }).size(), 1u)
+        << "asked again while one is open: ignored";
+
+    switch (GetParam().then) {
+        case Then::LeaveWithHome:
+            gtk_dialog_response(GTK_DIALOG(first), GTK_RESPONSE_CANCEL);
+            pump_for(300ms);  // a person's pace
+            EXPECT_EQ(print_dialog(), nullptr) << "asked again at once after the Cancel: ignored";
+            call(ids::GoHome);
+            ASSERT_TRUE(shows("home"));
+            pump_for(4s);
+            EXPECT_EQ(print_dialog(), nullptr);
+            break;
+        case Then::SilenceIt: {
+            gtk_dialog_response(GTK_DIALOG(first), GTK_RESPONSE_CANCEL);
+            ASSERT_TRUE(pump_until([] { return print_dialog() != nullptr; }, 20s)) << "no second dialog";
+            GtkWidget* refuse = check_box(print_dialog(), "Don't let this page print again");
+            ASSERT_NE(refuse, nullptr);
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(refuse), TRUE);
+            gtk_dialog_response(GTK_DIALOG(print_dialog()), GTK_RESPONSE_CANCEL);
+            pump_for(5s);
+            EXPECT_EQ(print_dialog(), nullptr) << "silenced";
+            call(ids::Refresh2);  // loaded again: it may ask again
+            ASSERT_TRUE(pump_until([] { return print_dialog() != nullptr; }, 20s)) << "no dialog after a reload";
+            EXPECT_EQ(check_box(print_dialog(), "Don't let this page print again"), nullptr);
+            break;
+        }
+        case Then::CloseTheWindow: {
+            GdkEvent* event = gdk_event_new(GDK_DELETE);
+            event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+            event->any.send_event = TRUE;
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+            EXPECT_TRUE(pump_until([&] { return window == nullptr; }, 5s)) << "the close button was ignored";
+            EXPECT_TRUE(pump_until([] { return print_dialog() == nullptr; }, 5s)) << "the dialog outlived its window";
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timer, PagePrinting,
+                         ::testing::Values(PrintCase{"LeftWithHome", Then::LeaveWithHome},
+                                           PrintCase{"SilencedByTheCheckBox", Then::SilenceIt},
+                                           PrintCase{"WindowClosedWithItsDialogUp", Then::CloseTheWindow}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Script dialogs that stay with their page ---
+
+GtkMessageDialog* page_dialog() {
+    auto shown = shown_windows([](GtkWindow* w) { return GTK_IS_MESSAGE_DIALOG(w); });
+    return shown.empty() ? nullptr : GTK_MESSAGE_DIALOG(shown.back());
+}
+
+std::string property(gpointer object, const char* name) {
+    gchar* value = nullptr;
+    g_object_get(object, name, &value, nullptr);
+    std::string result = value ? value : "";
+    g_free(value);
+    return result;
+}
+
+// Asks without end, each answer in the title: "number:answer".
+std::string asking(const std::string& call) {
+    return "<script>let n = 0; function ask() { const r = " + call +
+           "('say <b>' + (++n) + '</b>'); document.title = n + ':' + r; setTimeout(ask, 20); }"
+           "setTimeout(ask, 100);</script>";
+}
+
+struct DialogCase {
+    const char* name;
+    const char* call;
+    const char* accepted;  // the page's answer to OK
+    const char* silenced;  // its answer once silenced
+};
+
+class PageDialogs : public PageTakeover, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(PageDialogs, NamedForTheHostPlainTextAndSilencedByTheCheckBoxUntilLoadedAgain) {
+    const auto& c = GetParam();
+    server.route("/asks", page("asks", asking(c.call)));
+    open("/asks");
+    ASSERT_TRUE(pump_until([] { return page_dialog() != nullptr; }, 20s)) << "no dialog";
+    GtkMessageDialog* first = page_dialog();
+    expect_page_question(GTK_WINDOW(first), window);
+    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(first))), "127.0.0.1");
+    EXPECT_EQ(property(first, "text"), "127.0.0.1 says");
+    EXPECT_EQ(property(first, "secondary-text"), "say <b>1</b>") << "shown as plain text";
+    gboolean markup = TRUE;
+    g_object_get(first, "secondary-use-markup", &markup, nullptr);
+    EXPECT_FALSE(markup);
+    EXPECT_EQ(check_box(GTK_WINDOW(first), "Don't let this page show more dialogs"), nullptr) << "not on the first";
+    if (GtkWidget* entry = find_widget(GTK_WIDGET(first), [](GtkWidget* w) { return GTK_IS_ENTRY(w); }))
+        gtk_entry_set_text(GTK_ENTRY(entry), "typed");
+    gtk_dialog_response(GTK_DIALOG(first), GTK_RESPONSE_OK);
+    ASSERT_TRUE(pump_until([&] { return title() == std::string("1:") + c.accepted; }, 20s)) << title();
+
+    ASSERT_TRUE(pump_until([] { return page_dialog() != nullptr; }, 20s)) << "no second dialog";
+    GtkWidget* silence = check_box(GTK_WINDOW(page_dialog()), "Don't let this page show more dialogs");
+    ASSERT_NE(silence, nullptr);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(silence), TRUE);
+    gtk_dialog_response(GTK_DIALOG(page_dialog()), GTK_RESPONSE_OK);
+    // Answered at once from here on, with no dialog.
+    ASSERT_TRUE(pump_until([&] { return title() == std::string("6:") + c.silenced; }, 20s)) << title();
+    EXPECT_EQ(page_dialog(), nullptr);
+
+    call(ids::Refresh2);
+    ASSERT_TRUE(pump_until([] { return page_dialog() != nullptr; }, 20s)) << "loaded again, it asks again";
+    EXPECT_EQ(check_box(GTK_WINDOW(page_dialog()), "Don't let this page show more dialogs"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PageDialogs,
+                         ::testing::Values(DialogCase{"Alert", "alert", "undefined", "undefined"},
+                                           DialogCase{"Confirm", "confirm", "true", "false"},
+                                           DialogCase{"Prompt", "prompt", "typed", "null"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PageTakeover, LeavingAPageClosesItsDialogAndNoneOfItShowsOverTheNextPage) {
+    server.route("/asks", page("asks", asking("alert")));
+    open("/a");
+    ASSERT_TRUE(shows("a"));
+    open("/asks");
+    ASSERT_TRUE(pump_until([] { return page_dialog() != nullptr; }, 20s)) << "no dialog";
+    call(ids::GoBack);
+    EXPECT_EQ(page_dialog(), nullptr) << "closed with the call";
+    ASSERT_TRUE(shows("a"));
+    pump_for(2s);
+    EXPECT_EQ(page_dialog(), nullptr) << "a dialog of the page that is gone";
+}
+
+// --- Fullscreen that says how to leave ---
+
+GtkWindow* fullscreen_notice() {
+    auto shown = shown_windows([](GtkWindow* w) { return gtk_window_get_window_type(w) == GTK_WINDOW_POPUP; });
+    for (GtkWindow* w : shown)
+        if (find_widget(GTK_WIDGET(w), [](GtkWidget* l) {
+                return GTK_IS_LABEL(l) &&
+                       std::string(gtk_label_get_text(GTK_LABEL(l))) == "127.0.0.1 is now full screen. Press Esc to leave.";
+            }))
+            return w;
+    return nullptr;
+}
+
+TEST_F(PageTakeover, FullscreenShowsHowToLeaveAndComesBackAfterEscOnlyOnANewGesture) {
+    // Any click or key of the user's asks for fullscreen.
+    server.route("/full", page("normal", R"(<div style="height:300px"></div><script>
+const go = () => document.documentElement.requestFullscreen().catch(() => {});
+addEventListener('click', go);
+addEventListener('keydown', go);
+document.addEventListener('fullscreenchange', () => document.title = document.fullscreenElement ? 'full' : 'normal');
+</script>)"));
+    open("/full");
+    ASSERT_TRUE(shows("normal"));
+    // The times the window went fullscreen: the view's handler refuses the others.
+    int entered = 0;
+    g_signal_connect_after(view(), "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, int* entered) {
+                               ++*entered;
+                               return FALSE;
+                           }),
+                           &entered);
+    click(100, 100);
+    ASSERT_TRUE(pump_until([&] { return title() == "full"; }, 20s));
+    ASSERT_TRUE(pump_until([] { return fullscreen_notice() != nullptr; }, 5s)) << "no notice";
+    AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(fullscreen_notice()));
+    EXPECT_EQ(std::string(atk_object_get_name(accessible)), "127.0.0.1 is now full screen. Press Esc to leave.");
+
+    key(GDK_KEY_Escape);
+    ASSERT_TRUE(pump_until([&] { return title() == "normal"; }, 20s));
+    EXPECT_EQ(fullscreen_notice(), nullptr);
+    key(GDK_KEY_a);  // at once: no new gesture
+    pump_for(1500ms);
+    EXPECT_EQ(entered, 1) << "back in fullscreen without a new gesture";
+    EXPECT_EQ(fullscreen_notice(), nullptr);
+    EXPECT_EQ(title(), "normal");
+
+    key(GDK_KEY_b);  // more than a second after Esc
+    ASSERT_TRUE(pump_until([&] { return entered == 2 && title() == "full"; }, 20s)) << title();
+    EXPECT_TRUE(pump_until([] { return fullscreen_notice() != nullptr; }, 5s)) << "the notice again";
+    key(GDK_KEY_Escape);
+    ASSERT_TRUE(pump_until([&] { return title() == "normal"; }, 20s));
+}
+
+// --- Certificates the engine refused ---
+
+struct Identity {
+    std::string pem;  // certificate and key
+    std::string fingerprint;  // SHA-256 of the certificate, as "AB:CD:..."
+};
+
+// A self-signed certificate of the tests' own for localhost and 127.0.0.1, made by openssl.
+std::optional<Identity> new_identity(const std::filesystem::path& folder, const std::string& name) {
+    const auto key = folder / (name + ".key"), cert = folder / (name + ".pem");
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
+                                "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
+                                key.string() + "' -out '" + cert.string() + "'";
+    gint status = 1;
+    if (!g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) || status != 0)
+        return std::nullopt;
+    std::stringstream both;
+    both << std::ifstream(cert).rdbuf() << std::ifstream(key).rdbuf();
+    Identity identity{both.str(), ""};
+    GTlsCertificate* parsed = g_tls_certificate_new_from_pem(identity.pem.c_str(), -1, nullptr);
+    if (!parsed) return std::nullopt;
+    GByteArray* der = nullptr;
+    g_object_get(parsed, "certificate", &der, nullptr);
+    gchar* sum = g_compute_checksum_for_data(G_CHECKSUM_SHA256, der->data, der->len);
+    for (std::size_t i = 0; sum[i]; i += 2)
+        identity.fingerprint += std::string(i ? ":" : "") + char(g_ascii_toupper(sum[i])) + char(g_ascii_toupper(sum[i + 1]));
+    g_free(sum);
+    g_byte_array_unref(der);
+    g_object_unref(parsed);
+    return identity;
+}
+
+class RefusedCertificates : public PageTakeover {
+protected:
+    void SetUp() override {
+        PageTakeover::SetUp();
+        if (!g_find_program_in_path("openssl")) GTEST_SKIP() << "openssl, which makes the test certificates, is missing";
+        folder = std::filesystem::temp_directory_path() / ("lumarin-certificates-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"first", "second"}) {
+            auto made = new_identity(folder, name);
+            ASSERT_TRUE(made) << "openssl made no certificate";
+            identities.push_back(*made);
+        }
+        https.use_tls(identities[0].pem);
+        clear_strict_hosts();
+        https.route("/", page("secret"));
+    }
+    void TearDown() override {
+        clear_strict_hosts();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        PageTakeover::TearDown();
+    }
+
+    // The engine keeps a host's strict transport security from run to run: none from an earlier.
+    void clear_strict_hosts() {
+        bool done = false;
+        webkit_website_data_manager_clear(
+            webkit_web_view_get_website_data_manager(view()), WEBKIT_WEBSITE_DATA_HSTS_CACHE, 0, nullptr,
+            +[](GObject* manager, GAsyncResult* result, gpointer done) {
+                webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
+                *static_cast<bool*>(done) = true;
+            },
+            &done);
+        ASSERT_TRUE(pump_until([&] { return done; }, 20s));
+    }
+    bool shows_notice() {
+        return pump_until([&] { return !webkit_web_view_is_loading(view()) && title() == "Certificate not trusted"; },
+                          20s);
+    }
+    // The user follows the nth link on from the focus (View Certificate, Go Back, Continue, on a
+    // notice just shown) with the keyboard.
+    void follow_link(int nth) {
+        gtk_widget_grab_focus(browser.widget());
+        for (int i = 0; i < nth; ++i) key(GDK_KEY_Tab);
+        key(GDK_KEY_Return);
+    }
+
+    std::filesystem::path folder;
+    std::vector<Identity> identities;
+    HttpServer https;
+};
+
+GtkWindow* certificate_viewer() {
+    auto shown = shown_windows([](GtkWindow* w) {
+        const char* t = gtk_window_get_title(w);
+        return t && std::string(t).rfind("Certificate of ", 0) == 0;
+    });
+    return shown.empty() ? nullptr : shown.back();
+}
+
+TEST_F(RefusedCertificates, SelfSignedRefusedWithTheNoticeViewedThenContinuedTo) {
+    const std::string address = https.https_url("127.0.0.1");
+    call(ids::Navigate, {address});
+    ASSERT_TRUE(shows_notice()) << title();
+    EXPECT_EQ(uri(), address) << "the notice stands in place of the page";
+    const std::string notice = page_source();
+    for (const char* text : {"127.0.0.1", "It is not issued by an authority that this system trusts.", "View Certificate",
+                             "Go Back", "Continue to 127.0.0.1 (not recommended)"})
+        EXPECT_NE(notice.find(text), std::string::npos) << text;
+    EXPECT_EQ(https.count("/"), 0) << "nothing was asked of the server over the refused connection";
+
+    follow_link(1);
+    ASSERT_TRUE(pump_until([] { return certificate_viewer() != nullptr; }, 10s)) << "no certificate viewer";
+    GtkWindow* viewer = certificate_viewer();
+    expect_page_question(viewer, window);
+    EXPECT_EQ(std::string(gtk_window_get_title(viewer)), "Certificate of 127.0.0.1");
+    const auto fingerprint = identities[0].fingerprint;
+    EXPECT_NE(find_widget(GTK_WIDGET(viewer), [&](GtkWidget* w) {
+                  return GTK_IS_LABEL(w) && gtk_label_get_text(GTK_LABEL(w)) == fingerprint;
+              }),
+              nullptr)
+        << "its SHA-256 fingerprint";
+    EXPECT_NE(find_widget(GTK_WIDGET(viewer), [](GtkWidget* w) {
+                  return std::string(G_OBJECT_TYPE_NAME(w)) == "GcrCertificateWidget";
+              }),
+              nullptr);
+    gtk_dialog_response(GTK_DIALOG(viewer), GTK_RESPONSE_CLOSE);
+    ASSERT_TRUE(pump_until([] { return certificate_viewer() == nullptr; }, 5s));
+
+    follow_link(2);  // from View Certificate, where the focus is
+    ASSERT_TRUE(shows("secret")) << title();
+    EXPECT_EQ(uri(), address);
+}
+
+TEST_F(RefusedCertificates, AHostWithStrictTransportSecurityOffersNoWayPast) {
+    // Accepted once, the host asks for secure connections only; then a certificate of another.
+    auto strict = page("strict");
+    strict.headers = {"Strict-Transport-Security: max-age=3600", "Connection: close"};
+    https.route("/", strict);
+    const std::string address = https.https_url("localhost");
+    call(ids::Navigate, {address});
+    ASSERT_TRUE(shows_notice()) << title();
+    EXPECT_NE(page_source().find("Continue to localhost (not recommended)"), std::string::npos);
+    follow_link(3);
+    ASSERT_TRUE(shows("strict")) << title();
+
+    https.use_tls(identities[1].pem);
+    call(ids::Refresh2);
+    ASSERT_TRUE(shows_notice()) << title();
+    const std::string notice = page_source();
+    EXPECT_EQ(notice.find("Continue to"), std::string::npos) << "a way past";
+    EXPECT_NE(notice.find("localhost accepts secure connections only."), std::string::npos);
+    EXPECT_NE(notice.find("Go Back"), std::string::npos);
+}
+
+}  // namespace
