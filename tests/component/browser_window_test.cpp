@@ -47,7 +47,11 @@ TEST_F(BrowserWindow, WebViewLiesOverTheLowerEdgeOfTheButtons) {
 
     // Topmost first: the web view's window stands above every button's input window, so the
     // overlapping 9 pixels take the web view's pointer events and show the web view.
-    GdkWindow* web_window = input_window(web);
+    // The page itself, inside its page area.
+    Gtk::Widget* page = web;
+    while (auto* area = dynamic_cast<Gtk::Bin*>(page)) page = area->get_child();
+    ASSERT_NE(page, nullptr);
+    GdkWindow* web_window = input_window(page);
     ASSERT_NE(web_window, nullptr) << "the web view has a window of its own";
     for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command6", "Command7", "Command8"}) {
         GdkWindow* button = input_window(toolkit::widget_of(form, name));

@@ -134,7 +134,7 @@ protected:
         g_free(keys);
     }
     void click(double x, double y) {
-        GdkWindow* target = gtk_widget_get_window(browser.widget());
+        GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(browser.view()));
         for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
             GdkEvent* event = gdk_event_new(type);
             event->button.window = GDK_WINDOW(g_object_ref(target));

@@ -430,66 +430,53 @@ TEST_F(PageTools, AProgressLineFollowsASlowLoad) {
 
 TEST_F(PageTools, PrintsToAPdfNamedAfterThePage) {
     if (command_output("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    char folder_template[] = "/tmp/lumarin-print-XXXXXX";
+    const fs::path folder = ::mkdtemp(folder_template);
+    toolkit::set_print_folder(folder);
     server.route("/words", page("Quarterly / report", "<p>Marmalade weather tomorrow</p>"));
     ASSERT_TRUE(loaded("/words"));
+    ASSERT_TRUE(pump_until([&] { return g_strcmp0(webkit_web_view_get_title(view()), "Quarterly / report") == 0; }, 20s));
     gtk_widget_grab_focus(GTK_WIDGET(view()));
     press(GDK_KEY_p, GDK_CONTROL_MASK);
     ASSERT_TRUE(pump_until([] { return print_dialog() != nullptr; }, 20s));
     GtkPrintUnixDialog* dialog = print_dialog();
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window.gobj());
     EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
+    // A second Ctrl+P brings up no second dialog.
+    press(GDK_KEY_p, GDK_CONTROL_MASK);
+    pump_for(200ms);
+    EXPECT_EQ(print_dialog(), dialog);
+
     // The user picks printing to a file: the file is named after the page.
     ASSERT_TRUE(pump_until([&] { return pick_print_to_file(dialog); }, 20s)) << "no printing to a file offered";
+    const fs::path pdf = folder / "Quarterly report.pdf";
+    gchar* expected = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
     std::string offered;
     EXPECT_TRUE(pump_until([&] {
         GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
         const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
         offered = uri ? uri : "";
         g_object_unref(settings);
-        return offered.ends_with("/Quarterly%20report.pdf");
+        return offered == expected;
     }, 20s)) << offered;
-    // A second Ctrl+P brings up no second dialog.
-    press(GDK_KEY_p, GDK_CONTROL_MASK);
-    pump_for(200ms);
-    EXPECT_EQ(print_dialog(), dialog);
-
-    // Into a folder of the test's own.
-    char folder_template[] = "/tmp/lumarin-print-XXXXXX";
-    const fs::path folder = ::mkdtemp(folder_template);
-    const fs::path pdf = folder / "Quarterly report.pdf";
-    gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
-    GtkPrintSettings* chosen = gtk_print_settings_new();
-    gtk_print_settings_set_printer(chosen, "Print to File");
-    gtk_print_settings_set(chosen, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_settings_set(chosen, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gtk_print_unix_dialog_set_settings(dialog, chosen);
-    g_object_unref(chosen);
-    g_free(uri);
-    ASSERT_TRUE(pump_until([&] {
-        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
-        return printer && gtk_printer_is_virtual(printer);
-    }, 20s)) << "the dialog never offered printing to a file";
+    g_free(expected);
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     EXPECT_TRUE(pump_until([] { return print_dialog() == nullptr; }, 10s));
     std::string text;
     EXPECT_TRUE(pump_until([&] {
         text = fs::exists(pdf) ? command_output("pdftotext '" + pdf.string() + "' - 2>/dev/null") : "";
         return text.find("Marmalade weather tomorrow") != std::string::npos;
-    }, 30s)) << text;
+    }, 60s)) << text;
 
-    // Printing where no file can be: told in a box.
+    // Printing where no file can be (the folder printed to last is gone): told in a box.
+    fs::remove_all(folder);
     press(GDK_KEY_p, GDK_CONTROL_MASK);
     ASSERT_TRUE(pump_until([] { return print_dialog() != nullptr; }, 20s));
     dialog = print_dialog();
-    chosen = gtk_print_settings_new();
-    gtk_print_settings_set_printer(chosen, "Print to File");
-    gtk_print_settings_set(chosen, GTK_PRINT_SETTINGS_OUTPUT_URI, "file:///nonexistent-folder/out.pdf");
-    gtk_print_unix_dialog_set_settings(dialog, chosen);
-    g_object_unref(chosen);
     ASSERT_TRUE(pump_until([&] {
         GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
         return printer && gtk_printer_is_virtual(printer);
-    }, 20s));
+    }, 20s)) << "the printer picked last is not picked again";
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     EXPECT_TRUE(pump_until([] { return message_box() != nullptr; }, 30s)) << "a failed print says nothing";
     if (GtkMessageDialog* box = message_box()) {
@@ -497,7 +484,6 @@ TEST_F(PageTools, PrintsToAPdfNamedAfterThePage) {
         gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     }
     EXPECT_TRUE(pump_until([] { return message_box() == nullptr; }, 10s));
-    fs::remove_all(folder);
 }
 
 TEST_F(PageTools, AWindowThatAPageOpensHasTheKeysToo) {

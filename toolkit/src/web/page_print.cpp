@@ -11,6 +11,7 @@ constexpr glong kLongestName = 100;
 // What the user chose last, for the rest of the run: printer, paper, the folder of a file.
 GtkPrintSettings* last_settings = nullptr;
 GtkPageSetup* last_page_setup = nullptr;
+std::string first_folder;
 
 GtkWindow* window_of(WebKitWebView* view) {
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
@@ -51,11 +52,6 @@ void on_response(GtkDialog* dialog, int response, gpointer data) {
     auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
     GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print_dialog);
     if (response == GTK_RESPONSE_OK && printer) {
-        GtkPrintSettings* s = gtk_print_unix_dialog_get_settings(print_dialog);
-        fprintf(stderr, "PRINT to %s\n", gtk_print_settings_get(s, GTK_PRINT_SETTINGS_OUTPUT_URI));
-        g_object_unref(s);
-    }
-    if (response == GTK_RESPONSE_OK && printer) {
         GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print_dialog);
         gtk_print_settings_set_printer(settings, gtk_printer_get_name(printer));
         GtkPageSetup* page_setup = gtk_print_unix_dialog_get_page_setup(print_dialog);
@@ -82,6 +78,8 @@ void on_dialog_destroyed(GtkWidget*, gpointer data) {
 }
 
 }  // namespace
+
+void set_print_folder(const std::string& folder) { first_folder = folder; }
 
 std::string print_file_name(const char* title, const char* uri) {
     std::string name;
@@ -134,7 +132,8 @@ void print_page(WebKitWebView* view) {
     // The documents folder, else the home folder; never the folder the program was started in.
     if (!gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR)) {
         const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, documents ? documents : g_get_home_dir());
+        const char* folder = !first_folder.empty() ? first_folder.c_str() : documents ? documents : g_get_home_dir();
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder);
     }
     gtk_print_unix_dialog_set_settings(print_dialog, settings);
     g_object_unref(settings);

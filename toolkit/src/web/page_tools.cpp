@@ -140,6 +140,8 @@ void PageTools::build() {
     gtk_widget_show(GTK_WIDGET(view_));
     // The focus and the name a window gives its page area belong to the page inside it.
     g_signal_connect_swapped(area_, "grab-focus", G_CALLBACK(gtk_widget_grab_focus), view_);
+    // Named empty first: ATK tells of a name only once there was one before.
+    atk_object_set_name(gtk_widget_get_accessible(area_), "");
     g_signal_connect(gtk_widget_get_accessible(area_), "notify::accessible-name",
                      G_CALLBACK(+[](AtkObject* area, GParamSpec*, gpointer view) {
                          const char* name = atk_object_get_name(area);
@@ -175,6 +177,8 @@ void PageTools::build() {
     name_for_screen_readers(find_entry_, "Find in page");
     find_status_ = gtk_label_new("");
     gtk_label_set_xalign(GTK_LABEL(find_status_), 0);
+    // Read as the state of the search ("3 of 12"), empty while there is none.
+    atk_object_set_role(gtk_widget_get_accessible(find_status_), ATK_ROLE_STATUSBAR);
     gtk_container_add(GTK_CONTAINER(find_bar_), find_entry_);
     gtk_container_add(GTK_CONTAINER(find_bar_), find_status_);
     gtk_container_add(GTK_CONTAINER(find_bar_), icon_button("go-up-symbolic", "Previous match",
