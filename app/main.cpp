@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
                  {.name = "lumarin",
                   .display_name = "Lumarin",
                   .startup_form = []() -> toolkit::Form& { return lumarin::Form2::instance(); },
-                  .web_view_home_page = lumarin::WebViewHomePage});
+                  .web_view_home_page = lumarin::WebViewHomePage,
+                  .search_address = lumarin::SearchAddress});
 }

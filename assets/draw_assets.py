@@ -7,8 +7,10 @@ Needs only Python 3 and Pillow (Debian: python3-pil).  The output is
 deterministic: every run writes byte-identical files.  Everything is drawn
 from scratch with Pillow primitives (no external artwork); shapes are drawn
 at a multiple of the target size and scaled down with LANCZOS for smooth
-anti-aliased edges.  At the end the script checks every file it wrote and
-raises if anything is off.
+anti-aliased edges.  Every picture and the window icon are drawn twice: at
+their designed pixels, and at twice as many for screens of scale 2 or more
+(NAME@2x.jpg, and lumarin@2x.png for the icon), from the same shapes.  At the
+end the script checks every file it wrote and raises if anything is off.
 """
 
 import io
@@ -109,7 +111,7 @@ def glossy_highlight(canvas, bbox, alpha=70):
 
 
 def finish(img, size):
-    return img.resize(size, Image.LANCZOS)
+    return img.resize((size[0] * OUT, size[1] * OUT), Image.LANCZOS)
 
 
 def jpeg_bytes(img, quality, subsampling=2):
@@ -128,7 +130,8 @@ def write(name, data):
 # buttons
 # --------------------------------------------------------------------------
 
-S = 4  # supersampling factor for the buttons
+S = 4    # supersampling factor for the buttons, times OUT
+OUT = 1  # pixels per designed pixel of the pictures being drawn
 
 GREEN = [(0.0, (122, 214, 104)), (0.55, (52, 160, 58)), (1.0, (24, 112, 36))]
 GREEN_RIM = (18, 86, 28)
@@ -411,9 +414,9 @@ def draw_home():
 # splash picture
 # --------------------------------------------------------------------------
 
-def draw_splash():
+def draw_splash(scale=1):
     W, H = 600, 480
-    k = 2                      # supersampling
+    k = 2 * scale              # supersampling
     w, h = W * k, H * k
     rnd = random.Random(20240611)
     horizon = 318 * k
@@ -596,14 +599,14 @@ def draw_splash():
         l, t, r, b = ImageDraw.Draw(tm).textbbox((tx, ty), "Lumarin", font=font)
         ImageDraw.Draw(img).line([(l + 2 * k, b + 12 * k), (r, b + 12 * k)], fill=(255, 200, 120), width=2 * k)
 
-    return img.resize((W, H), Image.LANCZOS)
+    return img.resize((W * scale, H * scale), Image.LANCZOS)
 
 
 # --------------------------------------------------------------------------
 # window icon (hand-written 16 x 16, 8-bit ICO)
 # --------------------------------------------------------------------------
 
-def draw_icon_rgba():
+def draw_icon_rgba(scale=1):
     """A small globe: 15 px disc with a crisp pixel-aligned grid."""
     n = 16
     k = 8                                  # drawn at 8x, box-filtered down
@@ -632,7 +635,7 @@ def draw_icon_rgba():
     hl = Image.new("L", (w, w), 0)
     ImageDraw.Draw(hl).ellipse((3 * k, 2.6 * k, 6.4 * k, 5.4 * k), fill=150)
     img.paste(Image.new("RGBA", (w, w), (255, 255, 255, 255)), (0, 0), hl)
-    return img.resize((n, n), Image.BOX)
+    return img.resize((n * scale, n * scale), Image.BOX)
 
 
 def build_ico():
@@ -881,24 +884,49 @@ BUTTONS = [
 ]
 
 
+def twice(name):
+    """The name of a picture's drawing at twice its pixels."""
+    stem = os.path.splitext(name)[0]
+    return stem + ("@2x.png" if name.endswith(".ico") else "@2x" + os.path.splitext(name)[1])
+
+
+def draw_buttons(scale):
+    global S, OUT
+    S, OUT = 4 * scale, scale
+    try:
+        for name, size, fn in BUTTONS:
+            img = fn()
+            assert img.size == (size[0] * scale, size[1] * scale), name
+            write(name if scale == 1 else twice(name), jpeg_bytes(img, BUTTON_QUALITY))
+    finally:
+        S, OUT = 4, 1
+
+
 def main():
     write("lumarin.ico", build_ico())
+    write(twice("lumarin.ico"), png_bytes(draw_icon_rgba(2)))
     write("lumarin.svg", launcher_svg().encode("ascii"))
     for n in LAUNCHER_SIZES:
         write(launcher_png_name(n), png_bytes(draw_launcher_icon(n)))
-    for name, size, fn in BUTTONS:
-        img = fn()
-        assert img.size == size, name
-        write(name, jpeg_bytes(img, BUTTON_QUALITY))
+    draw_buttons(1)
+    draw_buttons(2)
     splash = draw_splash()
-    encoded = [jpeg_bytes(splash, q) for q in range(80, 98)]
-    write("splash.jpg", min(encoded, key=lambda b: abs(len(b) - SPLASH_TARGET_BYTES)))
+    qualities = range(80, 98)
+    encoded = [jpeg_bytes(splash, q) for q in qualities]
+    best = min(range(len(encoded)), key=lambda i: abs(len(encoded[i]) - SPLASH_TARGET_BYTES))
+    write("splash.jpg", encoded[best])
+    write(twice("splash.jpg"), jpeg_bytes(draw_splash(2), qualities[best]))
 
     # verify everything just written
     check_ico("lumarin.ico")
     check_launcher_icons()
+    with Image.open(os.path.join(HERE, twice("lumarin.ico"))) as im:
+        if im.format != "PNG" or im.mode != "RGBA" or im.size != (32, 32):
+            raise RuntimeError("%s: Pillow reads %s %s %r" % (twice("lumarin.ico"), im.format, im.mode, im.size))
     for name, size, _ in BUTTONS:
         check_jpeg(name, size, subsampled=True)
+        check_jpeg(twice(name), (size[0] * 2, size[1] * 2), subsampled=True)
+    check_jpeg(twice("splash.jpg"), (1200, 960), subsampled=True)
     n = check_jpeg("splash.jpg", (600, 480), subsampled=True)
     if abs(n - SPLASH_TARGET_BYTES) > SPLASH_TARGET_BYTES * 0.15:
         raise RuntimeError("splash.jpg is %d bytes, too far from %d" % (n, SPLASH_TARGET_BYTES))

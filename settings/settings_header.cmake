@@ -5,7 +5,7 @@
 # Also runs as a script, for the tests: cmake -D<SETTING>=<value>... -DOUTPUT=<file> -P <this file>
 
 set(LUMARIN_SETTINGS START_PAGE_ADDRESS VIDEO_SITE_ADDRESS SOCIAL_SITE_ADDRESS
-  CONTACT_PHONE_NUMBER CONTACT_EMAIL_ADDRESS WEB_VIEW_HOME_PAGE)
+  CONTACT_PHONE_NUMBER CONTACT_EMAIL_ADDRESS WEB_VIEW_HOME_PAGE SEARCH_ADDRESS)
 set(LUMARIN_SETTINGS_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/src/lumarin_config.h.in)
 
 # The body of a string literal holding the bytes of VALUE: \ and " escaped, bytes above 127 as

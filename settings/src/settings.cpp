@@ -9,4 +9,5 @@ const std::string SocialSiteAddress(config::SocialSiteAddress);
 const std::string ContactPhoneNumber(config::ContactPhoneNumber);
 const std::string ContactEmailAddress(config::ContactEmailAddress);
 const std::string WebViewHomePage(config::WebViewHomePage);
+const std::string SearchAddress(config::SearchAddress);
 }  // namespace lumarin

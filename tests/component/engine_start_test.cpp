@@ -26,7 +26,7 @@ TEST(EngineStart, ADialogOpenWhileTheEngineLoadsDoesNotStallIt) {
     toolkit::web_engine::start_loading();
     Gtk::Window window;
     window.set_default_size(400, 300);
-    auto view = toolkit::web_engine::make_browser("WebBrowser1", "about:blank");
+    auto view = toolkit::web_engine::make_browser("WebBrowser1", {"about:blank"});
     window.add(*Glib::wrap(view->widget()));
     window.show_all();
     view->set_owner(window.gobj());

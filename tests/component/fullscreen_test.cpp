@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "forms/form1.h"
 #include "gtk_pump.h"
@@ -11,7 +12,7 @@
 #include "toolkit/application.h"
 #include "toolkit/testing.h"
 #include "toolkit/units.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 #include "web_view_stand_in.h"
 
 namespace {
@@ -62,10 +63,7 @@ protected:
         pump_until([] { return false; }, 100ms);
     }
 
-    std::string title() const {
-        const char* t = webkit_web_view_get_title(view);
-        return t ? t : "";
-    }
+    std::string title() const { return testing_support::title_of(view); }
 
     // A press and release of the first button at (x, y) of the view, as the window system sends them.
     void click(double x, double y) {
@@ -155,7 +153,7 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     pump_until([&] { return !webkit_web_view_is_loading(view); }, 20s);
     webkit_web_view_load_uri(view, server.url("/").c_str());
     ASSERT_TRUE(pump_until([&] { return title() == "normal" && gtk_widget_get_mapped(web); }, 20s))
-        << title() << " " << (webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "") << " mapped "
+        << title() << " " << testing_support::uri_of(view) << " mapped "
         << gtk_widget_get_mapped(web) << " loading " << webkit_web_view_is_loading(view) << " requests "
         << server.count("/");
     std::vector<std::pair<Gtk::Widget*, Gdk::Rectangle>> designed;
@@ -175,8 +173,12 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     for (const char* name : {"Command1", "Command5", "Text1", "Label1"}) EXPECT_FALSE(mapped(name)) << name;
     EXPECT_TRUE(gtk_widget_is_focus(web)) << "keys go to the page";
 
+    std::optional<std::chrono::steady_clock::time_point> escaped;
     switch (c.leave) {
-        case Leave::Escape: key(GDK_KEY_Escape); break;
+        case Leave::Escape:
+            key(GDK_KEY_Escape);
+            escaped = std::chrono::steady_clock::now();
+            break;
         case Leave::Page: run_script("document.exitFullscreen()"); break;
         case Leave::CloseWindow:
             // The window goes while the page is fullscreen: everything goes with it.
@@ -205,7 +207,11 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
     EXPECT_TRUE(bar->get_mapped()) << "the menu bar is back";
     EXPECT_TRUE(gtk_widget_is_focus(web));
 
-    // And once more: what was kept aside is let go only when it is back, every time.
+    // And once more: what was kept aside is let go only when it is back, every time. Sent out with
+    // Esc, the page may come back only on a click more than a second later.
+    if (escaped)
+        pump_until([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             *escaped + 1200ms - std::chrono::steady_clock::now()));
     click(100, 100);
     ASSERT_TRUE(pump_until([&] { return title() == "full"; }, 20s)) << title();
     run_script("document.exitFullscreen()");

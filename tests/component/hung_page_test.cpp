@@ -6,27 +6,18 @@
 #include <memory>
 #include <optional>
 
-#include "gtk_pump.h"
-#include "http_server.h"
 #include "hung_page.h"
 #include "scoped_tunables.h"
 #include "toolkit/dispatch.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::HttpServer;
 using testing_support::pump_until;
-using toolkit::CallKind;
-using toolkit::Value;
+using testing_support::titled_page;
 namespace ids = toolkit::web_view;
-
-HttpServer::Response page(const std::string& name, const std::string& script = "") {
-    HttpServer::Response r;
-    r.body = "<!DOCTYPE html><html><head><title>" + name + "</title></head><body>" + name + script + "</body></html>";
-    return r;
-}
 
 // Each time it is shown, page b asks the server whether to loop, and for how long. Nothing it
 // sends gets out while it loops.
@@ -58,17 +49,14 @@ HttpServer::Response text(const std::string& body) {
     return r;
 }
 
-class HungPages : public ::testing::Test {
+class HungPages : public testing_support::WebViewFixture {
 public:
     void SetUp() override {
-        for (const char* name : {"a", "c", "home", "other"}) server.route("/" + std::string(name), page(name));
-        server.route("/b", page("b", loops_when_told));
+        for (const char* name : {"a", "c", "home", "other"}) server.route("/" + std::string(name), titled_page(name));
+        server.route("/b", titled_page("b", loops_when_told));
         server.route("/looping", text("no"));
-        server.route("/k", page("k", polls_to_loop));
+        server.route("/k", titled_page("k", polls_to_loop));
         server.route("/k-looping", text("no"));
-        window.set_default_size(400, 300);
-        window.add(*Glib::wrap(browser.widget()));
-        window.show_all();
         browser.set_owner(window.gobj());
         tunables->hung_page_question_delay = 10min;  // no question unless a case asks for one
         g_signal_connect(browser.view(), "notify::is-web-process-responsive",
@@ -77,19 +65,6 @@ public:
                          }),
                          &hangs_reported);
     }
-
-    void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
-
-    std::string uri() const {
-        const char* u = webkit_web_view_get_uri(browser.view());
-        return u ? u : "";
-    }
-    std::string title() const {
-        const char* t = webkit_web_view_get_title(browser.view());
-        return t ? t : "";
-    }
-    bool loading() const { return webkit_web_view_is_loading(browser.view()); }
-    bool responsive() const { return webkit_web_view_get_is_web_process_responsive(browser.view()); }
 
     // What the view shows, as its main resource. (Not read through JavaScript: the engine's own
     // JavaScript context, released a while later in this process, trips the sanitizer build.)
@@ -112,11 +87,6 @@ public:
         return data->value_or("");
     }
 
-    // Waits until the view has loaded the page at url, titled name, and its process answers.
-    bool shows(const std::string& name, const std::string& url = {}) {
-        const std::string at = url.empty() ? server.url("/" + name) : url;
-        return pump_until([&] { return !loading() && uri() == at && title() == name && responsive(); }, 20s);
-    }
     bool shows_stopped_notice(const std::string& name) {
         if (!pump_until([&] { return !loading() && title() == "Page stopped"; }, 20s)) return false;
         const std::string source = page_source();
@@ -214,9 +184,6 @@ public:
     }
 
     testing_support::ScopedTunables tunables;
-    HttpServer server;
-    toolkit::WebBrowser browser{server.address() + "/home"};
-    Gtk::Window window;
     int hangs_reported = 0;  // by the engine
 };
 

@@ -10,12 +10,10 @@
 #include <fstream>
 #include <thread>
 
-#include "gtk_pump.h"
-#include "http_server.h"
 #include "processes.h"
 #include "toolkit/dispatch.h"
-#include "web_browser.h"
 #include "web_memory.h"
+#include "web_view_fixture.h"
 
 namespace {
 
@@ -23,7 +21,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::HttpServer;
 using testing_support::pump_until;
-using toolkit::CallKind;
 namespace ids = toolkit::web_view;
 
 // Before anything prepares the engine, whichever test runs first.
@@ -83,15 +80,12 @@ HttpServer::Response script_page(const std::string& script) {
     return r;
 }
 
-TEST(MemoryLimit, AHogIsEndedWithTheNoticeAndTheNextNavigationWorks) {
+class MemoryLimit : public testing_support::WebViewFixture {};
+
+TEST_F(MemoryLimit, AHogIsEndedWithTheNoticeAndTheNextNavigationWorks) {
     ASSERT_TRUE(small_limits);
     ASSERT_EQ(toolkit::web_memory_limits().limit_mib, 256u);
-    HttpServer server;
-    server.route("/after", [] {
-        HttpServer::Response r;
-        r.body = "<!DOCTYPE html><html><head><title>after</title></head><body>after</body></html>";
-        return r;
-    }());
+    server.route("/after", testing_support::titled_page("after"));
     // 8 MiB every 100 ms: the engine's own measurement, once a second, finds it above its limit
     // long before the watch's ceiling, even on a busy machine.
     server.route("/steps", script_page("let keep = []; (function step() { keep.push(new Uint8Array(8 << 20).fill(1)); "
@@ -100,37 +94,12 @@ TEST(MemoryLimit, AHogIsEndedWithTheNoticeAndTheNextNavigationWorks) {
     server.route("/loop", script_page("let keep = []; for (;;) keep.push(new Uint8Array(1 << 20).fill(1));"));
 
     Guard guard;
-    toolkit::WebBrowser browser(server.address() + "/home");
-    Gtk::Window window;
-    window.set_default_size(400, 300);
-    window.add(*Glib::wrap(browser.widget()));
-    window.show_all();
     std::vector<WebKitWebProcessTerminationReason> reasons;
     g_signal_connect(browser.view(), "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
                          static_cast<decltype(reasons)*>(data)->push_back(reason);
                      }),
                      &reasons);
-    const auto title = [&] {
-        const char* t = webkit_web_view_get_title(browser.view());
-        return std::string(t ? t : "");
-    };
-    const auto text = [&] {
-        std::optional<std::string> answer;
-        webkit_web_view_evaluate_javascript(
-            browser.view(), "document.body.innerText", -1, nullptr, nullptr, nullptr,
-            +[](GObject* view, GAsyncResult* result, gpointer data) {
-                auto* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-                char* s = value ? jsc_value_to_string(value) : g_strdup("");
-                static_cast<std::optional<std::string>*>(data)->emplace(s);
-                g_free(s);
-                if (value) g_object_unref(value);
-            },
-            &answer);
-        pump_until([&] { return answer.has_value(); }, 10s);
-        return answer.value_or("");
-    };
-
     const struct {
         const char* path;
         WebKitWebProcessTerminationReason ended_as;
@@ -141,11 +110,11 @@ TEST(MemoryLimit, AHogIsEndedWithTheNoticeAndTheNextNavigationWorks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         reasons.clear();
-        browser.invoke(ids::Navigate, CallKind::Method, {server.address() + c.path});
+        call(ids::Navigate, {server.address() + c.path});
         ASSERT_TRUE(pump_until([&] { return !reasons.empty() && title() == "Page stopped"; }, 60s)) << title();
         EXPECT_EQ(reasons, std::vector{c.ended_as});
-        EXPECT_NE(text().find("This page used too much memory"), std::string::npos) << text();
-        browser.invoke(ids::Navigate, CallKind::Method, {server.address() + "/after"});
+        EXPECT_NE(page_text().find("This page used too much memory"), std::string::npos) << page_text();
+        call(ids::Navigate, {server.address() + "/after"});
         EXPECT_TRUE(pump_until([&] { return title() == "after"; }, 20s)) << title();
     }
     // A crash right after the watch ended a process is told as a crash.
@@ -155,7 +124,7 @@ TEST(MemoryLimit, AHogIsEndedWithTheNoticeAndTheNextNavigationWorks) {
     for (pid_t pid : processes) ::kill(pid, SIGKILL);
     ASSERT_TRUE(pump_until([&] { return !reasons.empty() && title() == "Page stopped"; }, 60s)) << title();
     EXPECT_EQ(reasons, std::vector{WEBKIT_WEB_PROCESS_CRASHED});
-    EXPECT_NE(text().find("This page stopped unexpectedly"), std::string::npos) << text();
+    EXPECT_NE(page_text().find("This page stopped unexpectedly"), std::string::npos) << page_text();
     EXPECT_FALSE(guard.fired()) << "a web process passed 1 GiB";
 }
 

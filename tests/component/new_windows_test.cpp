@@ -6,7 +6,7 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 
 namespace {
 
@@ -84,15 +84,11 @@ protected:
     }
 
     WebKitWebView* view() const { return browser.view(); }
-    std::string uri(WebKitWebView* v) const {
-        const char* u = webkit_web_view_get_uri(v);
-        return u ? u : "";
-    }
     bool shows(WebKitWebView* v, const std::string& path, const std::string& title) {
         return pump_until(
             [&] {
-                const char* t = webkit_web_view_get_title(v);
-                return !webkit_web_view_is_loading(v) && uri(v) == server.url(path) && t && t == title;
+                return !webkit_web_view_is_loading(v) && testing_support::uri_of(v) == server.url(path) &&
+                       testing_support::title_of(v) == title;
             },
             20s);
     }
@@ -217,7 +213,7 @@ TEST_F(NewWindows, PagesOpenWindowsOnlyWhenTheUserAsks) {
         EXPECT_EQ(server.count("/opened-false"), refused_before);
         // The browser window is none of its business.
         EXPECT_EQ(window.get_title(), "browser");
-        EXPECT_EQ(uri(view()), server.url(opener));
+        EXPECT_EQ(testing_support::uri_of(view()), server.url(opener));
         EXPECT_TRUE(web_windows_but(window.gobj()).empty());
     }
 }

@@ -6,15 +6,14 @@
 #include <gtk/gtkunixprint.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "test_certificate.h"
 #include "toolkit/dispatch.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 
 namespace {
 
@@ -81,14 +80,8 @@ protected:
     void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
     void open(const std::string& path) { call(ids::Navigate, {server.address() + path}); }
     WebKitWebView* view() const { return browser.view(); }
-    std::string title() const {
-        const char* t = webkit_web_view_get_title(view());
-        return t ? t : "";
-    }
-    std::string uri() const {
-        const char* u = webkit_web_view_get_uri(view());
-        return u ? u : "";
-    }
+    std::string title() const { return testing_support::title_of(view()); }
+    std::string uri() const { return testing_support::uri_of(view()); }
     bool shows(const std::string& name) {
         return pump_until([&] { return !webkit_web_view_is_loading(view()) && title() == name; }, 20s);
     }
@@ -371,36 +364,6 @@ document.addEventListener('fullscreenchange', () => document.title = document.fu
 
 // --- Certificates the engine refused ---
 
-struct Identity {
-    std::string pem;  // certificate and key
-    std::string fingerprint;  // SHA-256 of the certificate, as "AB:CD:..."
-};
-
-// A self-signed certificate of the tests' own for localhost and 127.0.0.1, made by openssl.
-std::optional<Identity> new_identity(const std::filesystem::path& folder, const std::string& name) {
-    const auto key = folder / (name + ".key"), cert = folder / (name + ".pem");
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
-                                "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
-                                key.string() + "' -out '" + cert.string() + "'";
-    gint status = 1;
-    if (!g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) || status != 0)
-        return std::nullopt;
-    std::stringstream both;
-    both << std::ifstream(cert).rdbuf() << std::ifstream(key).rdbuf();
-    Identity identity{both.str(), ""};
-    GTlsCertificate* parsed = g_tls_certificate_new_from_pem(identity.pem.c_str(), -1, nullptr);
-    if (!parsed) return std::nullopt;
-    GByteArray* der = nullptr;
-    g_object_get(parsed, "certificate", &der, nullptr);
-    gchar* sum = g_compute_checksum_for_data(G_CHECKSUM_SHA256, der->data, der->len);
-    for (std::size_t i = 0; sum[i]; i += 2)
-        identity.fingerprint += std::string(i ? ":" : "") + char(g_ascii_toupper(sum[i])) + char(g_ascii_toupper(sum[i + 1]));
-    g_free(sum);
-    g_byte_array_unref(der);
-    g_object_unref(parsed);
-    return identity;
-}
-
 class RefusedCertificates : public PageTakeover {
 protected:
     void SetUp() override {
@@ -409,7 +372,7 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("lumarin-certificates-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         for (const char* name : {"first", "second"}) {
-            auto made = new_identity(folder, name);
+            auto made = testing_support::new_test_certificate(folder, name);
             ASSERT_TRUE(made) << "openssl made no certificate";
             identities.push_back(*made);
         }
@@ -449,7 +412,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    std::vector<Identity> identities;
+    std::vector<testing_support::TestCertificate> identities;
     HttpServer https;
 };
 

@@ -58,7 +58,8 @@ TEST(WebViewStandIn, HoldsTheCallsInTheirOrderAndHandsThemToTheWebViewWhenItJoin
     // What the web view would refuse is refused now, and not held.
     EXPECT_THROW(stand_in.invoke(web_view::Navigate, CallKind::Method, {}), toolkit::Error);
     EXPECT_THROW(stand_in.invoke(web_view::GoBack, CallKind::PropertyGet, {}), toolkit::Error);
-    EXPECT_THROW(stand_in.invoke(7, CallKind::Method, {}), toolkit::Error);
+    const int unknown_id = 7;  // no operation of the web view has it
+    EXPECT_THROW(stand_in.invoke(unknown_id, CallKind::Method, {}), toolkit::Error);
 
     std::vector<Call> log;
     auto joining = std::make_unique<FakeWebView>(log);

@@ -7,27 +7,20 @@
 
 #include <memory>
 
-#include "gtk_pump.h"
-#include "http_server.h"
 #include "processes.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/error.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::HttpServer;
 using testing_support::pump_until;
+using testing_support::titled_page;
 using toolkit::CallKind;
 using toolkit::Value;
 namespace ids = toolkit::web_view;
-
-HttpServer::Response page(const std::string& name) {
-    HttpServer::Response r;
-    r.body = "<!DOCTYPE html><html><head><title>" + name + "</title></head><body>" + name + "</body></html>";
-    return r;
-}
 
 // A loopback port that nothing listens on.
 int closed_port() {
@@ -44,14 +37,11 @@ int closed_port() {
 
 std::vector<pid_t> web_processes() { return testing_support::web_processes(::getpid()); }
 
-class WebView : public ::testing::Test {
+class WebView : public testing_support::WebViewFixture {
 protected:
     void SetUp() override {
         for (const char* name : {"a", "b", "c", "home", "video", "typed", "after"})
-            server.route("/" + std::string(name), page(name));
-        window.set_default_size(400, 300);
-        window.add(*Glib::wrap(browser.widget()));
-        window.show_all();
+            server.route("/" + std::string(name), titled_page(name));
         g_signal_connect(browser.view(), "load-failed", G_CALLBACK(on_load_failed), this);
     }
 
@@ -59,46 +49,6 @@ protected:
         if (!g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
             self->failures.push_back({uri, error->message});
         return FALSE;  // the engine shows its own error page
-    }
-
-    void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
-
-    std::string uri() const {
-        const char* u = webkit_web_view_get_uri(browser.view());
-        return u ? u : "";
-    }
-    std::string title() const {
-        const char* t = webkit_web_view_get_title(browser.view());
-        return t ? t : "";
-    }
-    bool loading() const { return webkit_web_view_is_loading(browser.view()); }
-
-    // The text the view shows, read from the page itself.
-    std::string page_text() {
-        using Answer = std::shared_ptr<std::optional<std::string>>;
-        const auto text = std::make_shared<std::optional<std::string>>();
-        webkit_web_view_evaluate_javascript(
-            browser.view(), "document.body ? document.body.innerText : ''", -1, nullptr, nullptr, nullptr,
-            +[](GObject* view, GAsyncResult* result, gpointer data) {
-                const std::unique_ptr<Answer> answer(static_cast<Answer*>(data));  // may outlive the wait
-                auto* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-                if (!value) {
-                    (**answer).emplace();
-                    return;
-                }
-                char* s = jsc_value_to_string(value);
-                (**answer).emplace(s);
-                g_free(s);
-                g_object_unref(value);
-            },
-            new Answer(text));
-        pump_until([&] { return text->has_value(); }, 10s);
-        return text->value_or("");
-    }
-
-    // Waits until the view has finished loading one of the server's pages and shows it.
-    bool shows(const std::string& name) {
-        return pump_until([&] { return !loading() && uri() == server.url("/" + name) && title() == name; }, 20s);
     }
 
     // Waits until the view shows the engine's error page for the last failed load.
@@ -112,10 +62,7 @@ protected:
     struct Failure {
         std::string uri, message;
     };
-    HttpServer server;
     std::vector<Failure> failures;
-    toolkit::WebBrowser browser{server.address() + "/home"};
-    Gtk::Window window;
 };
 
 TEST_F(WebView, BareLoopbackStartAddressReachesTheServer) {
@@ -193,7 +140,7 @@ TEST_F(WebView, StopEndsALoadInProgress) {
     call(ids::Navigate, {server.address() + "/a"});
     ASSERT_TRUE(shows("a"));
 
-    auto slow = page("slow");
+    auto slow = titled_page("slow");
     slow.delay = 30s;
     server.route("/slow", slow);
     call(ids::Navigate, {server.address() + "/slow"});
@@ -354,7 +301,7 @@ TEST_F(WebView, KilledWebProcessShowsANoticeAndTheNextNavigationWorks) {
 }
 
 TEST_F(WebView, NetworkProcessEndingMidLoadShowsANoticeAndTheNextNavigationWorks) {
-    HttpServer::Response slow = page("slow");
+    HttpServer::Response slow = titled_page("slow");
     slow.delay = 10s;
     server.route("/slow", slow);
     call(ids::Navigate, {server.address() + "/a"});

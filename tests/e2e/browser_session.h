@@ -79,12 +79,7 @@ public:
     std::string title() const { return x_.window_name(window_); }
 
     // "#RRGGBB" of the screen pixel at p.
-    std::string pixel(Point p) const {
-        std::string out = x_.sh("import -window root -crop 1x1+" + std::to_string(p.x) + "+" + std::to_string(p.y) +
-                                " -depth 8 txt:- 2>/dev/null");
-        const auto hash = out.find('#', out.find('\n'));  // past the header line
-        return hash == std::string::npos ? "" : out.substr(hash, 7);
-    }
+    std::string pixel(Point p) const { return x_.pixel(p.x, p.y).value_or(""); }
     bool pixel_becomes(Point p, const std::string& rgb, std::chrono::milliseconds timeout = 10s) const {
         return eventually([&] { return pixel(p) == rgb; }, timeout);
     }
@@ -123,14 +118,22 @@ private:
     // Says which step failed, and what the screen held then.
     bool failed(const std::string& step) {
         std::ostringstream what;
-        what << "browser session on " << x_.display() << ": " << step << "; program "
-             << (program_ && program_->running() ? "running" : "not running") << "; visible windows:";
+        what << "browser session on " << x_.display() << ": " << step << "; program ";
+        if (!program_)
+            what << "not started";
+        else if (const auto status = program_->wait(0ms))
+            what << "ended with status " << *status;
+        else
+            what << "running";
+        what << "; visible windows:";
         std::istringstream ids(x_.sh("xdotool search --onlyvisible --name '' 2>/dev/null"));
         for (std::string id; ids >> id;) {
             const auto geometry = x_.sh("xwininfo -id " + id + " 2>/dev/null");
             what << " [" << x_.window_name(id) << " " << field(geometry, "Width:") << "x" << field(geometry, "Height:")
                  << "]";
         }
+        const std::string server = x_.server_check();
+        what << "; X server: " << (server.empty() ? "its own" : server);
         what << "; window manager: " << (x_.sh_status("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") == 0
                                              ? "running"
                                              : "none");

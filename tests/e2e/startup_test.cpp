@@ -47,11 +47,9 @@ TEST(StartUp, SplashThenHandOffToTheBrowserWindowWithOneStartPageRequest) {
     EXPECT_EQ(server.count("/"), 1);
     // With no window manager the browser window sits at 0,0: its menu bar keeps its own colours,
     // the window's light yellow does not spill over it.
-    const auto pixel = [&](int px, int py) {
-        return x.sh("import -window root -crop 1x1+" + std::to_string(px) + "+" + std::to_string(py) +
-                    " -depth 8 txt:- 2>/dev/null | tail -n 1");
-    };
-    EXPECT_EQ(pixel(2, 2).find("#FFFF80"), std::string::npos) << pixel(2, 2);
+    const auto corner = x.pixel(2, 2);
+    ASSERT_TRUE(corner) << "the screen can be read";
+    EXPECT_NE(*corner, "#FFFF80");
     EXPECT_EQ(x.sh("xdotool search --onlyvisible --name '^Go to Lumarin' 2>/dev/null"), "")
         << "the splash window is gone from the screen";
     EXPECT_TRUE(program.running());
@@ -85,8 +83,11 @@ bool hand_off(XSession& x) {
     return x.wait_window("^Tavrin Ondrel$", 20s).has_value();
 }
 
-std::string wm_state(XSession& x, const std::string& window) {
-    return x.sh("xprop -id " + window + " _NET_WM_STATE");
+// The window's _NET_WM_STATE as xprop prints it, or nullopt if it cannot be read.
+std::optional<std::string> wm_state(XSession& x, const std::string& window) {
+    auto state = x.sh_if_ok("xprop -id " + window + " _NET_WM_STATE");
+    if (!state || state->rfind("_NET_WM_STATE", 0) != 0) return std::nullopt;
+    return state;
 }
 
 TEST(Lifecycle, ClosingTheSplashWindowBeforeTheHandOffEndsTheProgram) {
@@ -95,7 +96,8 @@ TEST(Lifecycle, ClosingTheSplashWindowBeforeTheHandOffEndsTheProgram) {
     const auto splash = x.wait_window("^Go to Lumarin", 20s);
     ASSERT_TRUE(splash);
     const auto state = wm_state(x, *splash);
-    EXPECT_EQ(state.find("MAXIMIZED"), std::string::npos) << state;
+    ASSERT_TRUE(state) << "the splash window's state can be read";
+    EXPECT_EQ(state->find("MAXIMIZED"), std::string::npos) << *state;
     x.sh("xdotool windowactivate --sync " + *splash + " key --clearmodifiers alt+F4");
     EXPECT_EQ(program.wait(10s), std::optional<int>(0));
 }
@@ -109,12 +111,12 @@ TEST(Lifecycle, BrowserWindowOpensMaximizedAndClosingItEndsTheProgram) {
     ASSERT_TRUE(browser);
     EXPECT_TRUE(testing_support::eventually(
         [&] {
-            const auto state = wm_state(x, *browser);
+            const auto state = wm_state(x, *browser).value_or("");
             return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
                    state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
         },
         10s))
-        << wm_state(x, *browser);
+        << wm_state(x, *browser).value_or("(cannot be read)");
     // The hidden splash window does not keep the program alive.
     x.sh("xdotool windowactivate --sync " + *browser + " key --clearmodifiers alt+F4");
     EXPECT_EQ(program.wait(10s), std::optional<int>(0));

@@ -128,7 +128,7 @@ TEST_F(Storm, ClicksOnEveryButtonAndKeysWhileASlowPageLoadsLeaveTheProgramRespon
     // 500 clicks over all eight buttons, and 200 keys typed into the box in between: eight
     // rounds of clicks, each followed by a few keys at the end of the box's text.
     std::string text = start;
-    std::string rest = "<b>x</b> &amp;";
+    std::string rest = "<b>x</b>&amp;";  // no blank: an address, not words to search for
     while (text.size() + rest.size() < 200) rest += static_cast<char>('a' + rest.size() % 26);
     int clicks = 0;
     for (int round = 0; round < 8; ++round) {

@@ -113,7 +113,9 @@ TEST(Wayland, ThroughXwaylandTheX11PathAsksForTheSplashsDesignedPlace) {
     const auto request = "XCB_CONFIGURE_REQUEST (window " + *splash + ") 249,143 @ 606x483";
     EXPECT_TRUE(eventually([&] { return weston.window_manager_log().find(request) != std::string::npos; }, 10s))
         << weston.window_manager_log();
-    const auto view = view_line(weston.scene_graph(), kSplashTitle);
+    std::string view;
+    ASSERT_TRUE(eventually([&] { return !(view = view_line(weston.scene_graph(), kSplashTitle)).empty(); }, 30s))
+        << "Weston shows the splash: " << weston.scene_graph();
     EXPECT_EQ(view.find("PID " + std::to_string(program.pid()) + ","), std::string::npos)
         << "shown by Xwayland, not as a Wayland client of its own: " << view;
 

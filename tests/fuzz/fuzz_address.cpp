@@ -23,10 +23,31 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     FUZZ_CHECK(toolkit::as_engine_text(engine_text) == engine_text, "the engine's text is left as it is");
     FUZZ_CHECK(engine_text.find('\0') == std::string::npos, "no NUL reaches the engine");
     const auto text = trim(engine_text);
-    const auto address = toolkit::complete_address(typed);
+    constexpr std::string_view search = "https://search.test/?q=%s";
+    const auto address = toolkit::complete_address(typed, search);
 
     FUZZ_CHECK(address.has_value() == !text.empty(), "nothing to load exactly when nothing is typed");
     if (!address) return 0;
+
+    if (toolkit::is_search(trim(typed))) {
+        // The words are all there, query-encoded: decoded, they are what was typed.
+        const std::string_view a = *address;
+        FUZZ_CHECK(a.starts_with("https://search.test/?q="), "words go to the search address");
+        std::string words;
+        for (std::size_t i = 23; i < a.size(); ++i) {
+            const char c = a[i];
+            FUZZ_CHECK(c > ' ' && c < 127 && c != '&' && c != '#', "the query is one plain ASCII value");
+            if (c == '+') words += ' ';
+            else if (c == '%' && i + 2 < a.size()) {
+                words += static_cast<char>(std::stoi(std::string(a.substr(i + 1, 2)), nullptr, 16));
+                i += 2;
+            } else words += c;
+        }
+        FUZZ_CHECK(words == trim(typed), "the words are kept whole");
+        const auto again = toolkit::complete_address(*address, search);
+        FUZZ_CHECK(again && *again == *address, "a search address loads as it is");
+        return 0;
+    }
 
     // What was typed is all there, in the engine's text: as it is, or after http:// or https:// with at most a '/'
     // closing the host.
@@ -42,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                    "the typed text is kept whole");
     }
     // A completed address completes to itself.
-    const auto again = toolkit::complete_address(*address);
+    const auto again = toolkit::complete_address(*address, search);
     FUZZ_CHECK(again && *again == *address, "completion is idempotent");
     return 0;
 }

@@ -4,9 +4,13 @@
 extern "C" {
 
 // The libraries have no frame pointers: unwind fully, so that the suppressions see their frames.
+// The sanitizer's own record of each thread's dynamic thread-local blocks (kept by intercepting
+// __tls_get_addr) goes wrong for libraries loaded later, as the engine's are, and the leak check
+// then reads outside them and faults; glibc allocates those blocks with malloc, so the check
+// reaches them from each thread's static thread-local storage without that record.
 const char* __asan_default_options() {
     return "fast_unwind_on_malloc=0:detect_leaks=1:detect_stack_use_after_return=1:"
-           "check_initialization_order=1:strict_init_order=1";
+           "check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0";
 }
 
 // The list of suppressed leaks is not printed at the end: a program ending at once says nothing.

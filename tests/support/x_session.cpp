@@ -2,8 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include <array>
 #include <cstdio>
@@ -86,19 +93,88 @@ void Process::terminate(std::chrono::milliseconds timeout) {
 
 XSession XSession::on_display(const std::string& display) { return XSession(Attach{}, display); }
 
+namespace {
+
+const char kSocketDir[] = "/tmp/.X11-unix";
+
+// Xvfb makes the folder of its sockets itself, but several making it at once on a new machine
+// may find it half made: make it first, open to all and sticky, as the X servers expect.
+void make_socket_dir() {
+    if (::mkdir(kSocketDir, 01777) == 0) ::chmod(kSocketDir, 01777);  // past the umask
+}
+
+// The process listening on a unix socket (abstract when the name starts with a zero byte), or -1.
+pid_t listener_of(const std::string& name) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= sizeof address.sun_path) return ::close(fd), -1;
+    std::memcpy(address.sun_path, name.data(), name.size());
+    pid_t pid = -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address),
+                  static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size())) == 0) {
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) pid = peer.pid;
+    }
+    ::close(fd);
+    return pid;
+}
+
+}  // namespace
+
+std::string XSession::server_check() {
+    if (!xvfb_) return "";
+    if (!xvfb_->running()) return "its Xvfb has ended";
+    const std::string number = display_.substr(1);
+    const std::string path = std::string(kSocketDir) + "/X" + number;
+    // Clients try the abstract socket first; a sandboxed web process reaches only the file.
+    for (const auto& [what, name] : {std::pair<std::string, std::string>{"abstract socket", '\0' + path},
+                                     {"socket file", path}}) {
+        const pid_t listener = listener_of(name);
+        if (listener != xvfb_->pid())
+            return "its " + what + " " + path + " is " +
+                   (listener < 0 ? std::string("not answering") : "answered by process " + std::to_string(listener)) +
+                   ", not by its Xvfb (" + std::to_string(xvfb_->pid()) + ")";
+    }
+    return "";
+}
+
 XSession::XSession(bool window_manager, const std::string& screen) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    xvfb_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
-                                           "0", screen, "-nolisten", "tcp", "-noreset"},
-                  std::vector<std::string>{});
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    ::close(fds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + number;
+    make_socket_dir();
+    // A display whose server is not ours (our Xvfb ended, or another server answers there) is
+    // never used: another Xvfb is started while the failed one, if alive, keeps its number.
+    std::vector<std::unique_ptr<Process>> failed;
+    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        // The child's end, without close-on-exec.
+        const int child_end = ::fcntl(fds[1], F_DUPFD, 3);
+        ::close(fds[1]);
+        xvfb_ = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd",
+                                                                   std::to_string(child_end), "-screen", "0", screen,
+                                                                   "-nolisten", "tcp", "-noreset"},
+                                          std::vector<std::string>{});
+        ::close(child_end);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        ::close(fds[0]);
+        if (number.empty()) {
+            std::fprintf(stderr, "x session: Xvfb gave no display number; starting another\n");
+            continue;
+        }
+        display_ = ":" + number;
+        if (const std::string wrong = server_check(); !wrong.empty()) {
+            std::fprintf(stderr, "x session: not using %s: %s; starting another Xvfb\n", display_.c_str(),
+                         wrong.c_str());
+            display_.clear();
+            failed.push_back(std::move(xvfb_));
+        }
+    }
+    if (display_.empty()) throw std::runtime_error("no Xvfb of this session took a display of its own");
+    failed.clear();
     if (window_manager) {
         wm_.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
                     std::vector<std::string>{"DISPLAY=" + display_});
@@ -112,18 +188,52 @@ XSession::~XSession() {
     xvfb_.reset();
 }
 
-std::string command_output(const std::string& command) {
+namespace {
+
+std::string run_command(const std::string& command, int& status) {
     std::string out;
+    status = -1;
     if (FILE* p = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buf;
         size_t n;
         while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        ::pclose(p);
+        status = ::pclose(p);
     }
     return out;
 }
 
+}  // namespace
+
+std::string command_output(const std::string& command) {
+    int status;
+    return run_command(command, status);
+}
+
+std::optional<std::string> command_output_if_ok(const std::string& command) {
+    int status;
+    std::string out = run_command(command, status);
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
 std::string XSession::sh(const std::string& command) const { return command_output("DISPLAY=" + display_ + " " + command); }
+
+std::optional<std::string> XSession::sh_if_ok(const std::string& command) const {
+    return command_output_if_ok("DISPLAY=" + display_ + " " + command);
+}
+
+std::optional<std::string> XSession::pixel(int x, int y) const {
+    // "# ImageMagick pixel enumeration: 1,1,255,srgb\n0,0: (255,255,128)  #FFFF80  srgb(255,255,128)"
+    const auto out = sh_if_ok("import -window root -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                              " -depth 8 txt:-");
+    if (!out) return std::nullopt;
+    const auto line = out->find("\n0,0: ");
+    const auto hash = line == std::string::npos ? line : out->find('#', line);
+    if (hash == std::string::npos || hash + 7 > out->size()) return std::nullopt;
+    const std::string rgb = out->substr(hash, 7);
+    if (rgb.find_first_not_of("0123456789ABCDEF", 1) != std::string::npos) return std::nullopt;
+    return rgb;
+}
 
 int XSession::sh_status(const std::string& command) const {
     const std::string full = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";

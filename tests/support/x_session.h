@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ private:
     std::optional<int> status_;
 };
 
-// A private X display (Xvfb), optionally with a window manager, for one test.
+// A private X display (Xvfb), optionally with a window manager, for one test. Its display is
+// one that its own Xvfb took and answers on, or the session is not made.
 class XSession {
 public:
     explicit XSession(bool window_manager = false, const std::string& screen = "1280x1024x24");
@@ -41,8 +43,15 @@ public:
     ~XSession();
 
     const std::string& display() const { return display_; }
+    // Why the display is no longer this session's own (its Xvfb ended, or another process
+    // answers on its sockets); empty while it is, and for a display that something else runs.
+    std::string server_check();
     // Runs a shell command on this display; returns its standard output.
     std::string sh(const std::string& command) const;
+    // Its standard output if it ended with status 0, else nullopt.
+    std::optional<std::string> sh_if_ok(const std::string& command) const;
+    // "#RRGGBB" of the screen pixel at (x, y), or nullopt if the screen cannot be read.
+    std::optional<std::string> pixel(int x, int y) const;
     int sh_status(const std::string& command) const;
     // The first window whose title matches the regular expression, waiting up to the timeout.
     std::optional<std::string> wait_window(const std::string& title_regex,
@@ -55,13 +64,15 @@ public:
 private:
     struct Attach {};
     XSession(Attach, const std::string& display) : display_(display) {}
-    std::optional<Process> xvfb_;
+    std::unique_ptr<Process> xvfb_;
     std::optional<Process> wm_;
     std::string display_;
 };
 
 // Runs a shell command and returns its standard output.
 std::string command_output(const std::string& command);
+// Its standard output if it ended with status 0, else nullopt.
+std::optional<std::string> command_output_if_ok(const std::string& command);
 
 // Polls pred every 20 ms until it holds or the timeout passes.
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout);

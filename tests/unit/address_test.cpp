@@ -57,3 +57,46 @@ TEST(AddressCompletion, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AddressCompletion, WordsGoToTheSearchAddress) {
+    const std::string search = "https://search.test/?q=%s";
+    const struct {
+        const char* what;
+        std::string typed;
+        std::string loads;
+    } cases[] = {
+        {"words", "cats and dogs", "https://search.test/?q=cats+and+dogs"},
+        {"words with outer blanks", "  cats and dogs \t", "https://search.test/?q=cats+and+dogs"},
+        {"one word", "cats", "https://search.test/?q=cats"},
+        {"one word with a question mark", "why?", "https://search.test/?q=why%3F"},
+        {"a blank inside a host", "exa mple.org", "https://search.test/?q=exa+mple.org"},
+        {"a blank inside a path", "127.0.0.1:8001/a b", "https://search.test/?q=127.0.0.1%3A8001%2Fa+b"},
+        {"a word and a colon, then words", "note: buy milk", "https://search.test/?q=note%3A+buy+milk"},
+        {"what a query must encode", "a&b=c+d%e#f", "https://search.test/?q=a%26b%3Dc%2Bd%25e%23f"},
+        {"a tab inside", "a\tb", "https://search.test/?q=a%09b"},
+        {"letters beyond ASCII, as UTF-8", "caf\xc3\xa9 \xe6\x9d\xb1", "https://search.test/?q=caf%C3%A9+%E6%9D%B1"},
+        {"bytes that are not UTF-8", "\xff\xfe", "https://search.test/?q=%FF%FE"},
+        {"localhost is an address", "localhost", "http://localhost/"},
+        {"LOCALHOST too", "LOCALHOST", "http://LOCALHOST/"},
+        {"host and port", "localhost:8080", "http://localhost:8080/"},
+        {"an IP address with a port", "192.168.0.1:8080", "https://192.168.0.1:8080/"},
+        {"a host name", "example.org", "https://example.org/"},
+        {"a word with a slash", "intranet/wiki", "https://intranet/wiki"},
+        {"a scheme", "about:blank", "about:blank"},
+        {"the address box's first text", "http://www", "http://www"},
+        {"a scheme with a blank in its path", "http://example.org/a b", "http://example.org/a b"},
+        {"a data address with blanks", "data:text/html,<p>hi there", "data:text/html,<p>hi there"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toolkit::complete_address(c.typed, search), c.loads) << c.what << ": " << c.typed;
+    EXPECT_EQ(toolkit::complete_address("   ", search), std::nullopt) << "only blanks: nothing to load";
+}
+
+TEST(AddressCompletion, EveryPlaceForTheWordsIsFilled) {
+    EXPECT_EQ(toolkit::complete_address("a b", "http://127.0.0.1:1/s/%s?again=%s&pct=100%"),
+              "http://127.0.0.1:1/s/a+b?again=a+b&pct=100%");
+}
+
+}  // namespace

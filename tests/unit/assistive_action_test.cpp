@@ -55,12 +55,12 @@ TEST_F(AssistiveAction, ProcedureRunsFromTheMainLoopOnceTheCallHasReturned) {
 
     EXPECT_EQ(act_from_outside(accessible_of_button(form, "Command8")), 0u) << "not inside the call";
     EXPECT_TRUE(testing_support::pump_until([&] { return web.calls.size() == 1; }));
-    EXPECT_EQ(web.calls.at(0).id, 102) << "GoHome, once";
+    EXPECT_EQ(web.calls.at(0).id, toolkit::web_view::GoHome) << "once";
 
     ASSERT_NE(accessible_of_item(form, "Open"), nullptr);
     EXPECT_EQ(act_from_outside(accessible_of_item(form, "Open")), 0u) << "not inside the call";
     EXPECT_TRUE(testing_support::pump_until([&] { return !dialog.calls.empty(); }));
-    EXPECT_EQ(dialog.calls.at(0).id, 30) << "ShowOpen, then its steps in order";
+    EXPECT_EQ(dialog.calls.at(0).id, toolkit::common_dialog::ShowOpen) << "then its steps in order";
     testing_support::pump_for(std::chrono::milliseconds(100));
     EXPECT_EQ(web.calls.size(), 1u) << "and nothing else ran";
 
@@ -70,7 +70,7 @@ TEST_F(AssistiveAction, ProcedureRunsFromTheMainLoopOnceTheCallHasReturned) {
 }
 
 TEST_F(AssistiveAction, FailureOfADeferredProcedureReachesTheDefaultHandling) {
-    web.fail_ids = {102};
+    web.fail_ids = {toolkit::web_view::GoHome};
     auto& form = open();
     act_from_outside(accessible_of_button(form, "Command8"));
     EXPECT_TRUE(testing_support::pump_until([&] { return !failed_procedures.empty(); }));

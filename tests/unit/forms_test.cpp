@@ -31,7 +31,7 @@ TEST_F(Forms, BrowserWindowLoadsOnFirstPropertyUseNavigatesThenSetsTitle) {
     };
     EXPECT_EQ(form.caption(), "Tavrin Ondrel");
     ASSERT_EQ(web.calls.size(), 1u);
-    EXPECT_EQ(web.calls[0].id, 500);
+    EXPECT_EQ(web.calls[0].id, toolkit::web_view::Navigate2);
     EXPECT_EQ(web.calls[0].kind, toolkit::CallKind::Method);
     ASSERT_EQ(web.calls[0].args.size(), 1u);
     EXPECT_EQ(std::get<std::string>(web.calls[0].args[0]), lumarin::StartPageAddress)
@@ -48,7 +48,7 @@ TEST_F(Forms, BrowserWindowLoadsOnFirstPropertyUseNavigatesThenSetsTitle) {
 }
 
 TEST_F(Forms, RefusedStartPageKeepsDesignTitleAndGoesToDefaultHandling) {
-    web.fail_ids = {500};
+    web.fail_ids = {toolkit::web_view::Navigate2};
     auto& form = lumarin::Form1::instance();
     form.show();
     EXPECT_EQ(form.caption(), "Lumarin0.1--Tavrin ");

@@ -18,6 +18,7 @@ using testing_support::FakeComponents;
 using toolkit::CallKind;
 using toolkit::ControlKind;
 using toolkit::Value;
+namespace ids = toolkit::web_view;
 
 const char* const kButtons[] = {"Command1", "Command2", "Command3", "Command4",
                                 "Command5", "Command6", "Command7", "Command8"};
@@ -48,14 +49,14 @@ TEST_F(Navigation, EachButtonMakesExactlyOneCallAndTouchesNothingElse) {
         std::vector<Value> args;
     };
     const Case cases[] = {
-        {"Command1", 100, {}},
-        {"Command2", 101, {}},
-        {"Command3", 106, {}},
-        {"Command4", 105, {}},  // no refresh level
-        {"Command5", 104, {"http://www"}},
-        {"Command6", 104, {lumarin::VideoSiteAddress}},
-        {"Command7", 104, {lumarin::SocialSiteAddress}},
-        {"Command8", 102, {}},
+        {"Command1", ids::GoBack, {}},
+        {"Command2", ids::GoForward, {}},
+        {"Command3", ids::Stop, {}},
+        {"Command4", ids::Refresh2, {}},  // no refresh level
+        {"Command5", ids::Navigate, {"http://www"}},
+        {"Command6", ids::Navigate, {lumarin::VideoSiteAddress}},
+        {"Command7", ids::Navigate, {lumarin::SocialSiteAddress}},
+        {"Command8", ids::GoHome, {}},
     };
     auto& form = open();
     for (const auto& c : cases) {
@@ -108,7 +109,7 @@ TEST_F(Navigation, GoSendsTheBoxTextExactlyAsItIs) {
         web.calls.clear();
         click(form, "Command5");
         ASSERT_EQ(web.calls.size(), 1u);
-        EXPECT_EQ(web.calls[0].id, 104);
+        EXPECT_EQ(web.calls[0].id, ids::Navigate);
         EXPECT_TRUE(web.calls[0].args == std::vector<Value>{shown}) << "the whole text, unchanged";
         EXPECT_TRUE(form.caption() == shown);
         EXPECT_TRUE(form.control("Text1").text() == shown);
@@ -117,7 +118,7 @@ TEST_F(Navigation, GoSendsTheBoxTextExactlyAsItIs) {
 }
 
 TEST_F(Navigation, RefusedCallGoesToTheDefaultHandlingAndChangesNothing) {
-    web.fail_ids = {100, 101, 102, 104, 105, 106};
+    web.fail_ids = {ids::GoBack, ids::GoForward, ids::GoHome, ids::Navigate, ids::Refresh2, ids::Stop};
     auto& form = open();
     form.control("Text1").set_text("typed");
     titles.clear();

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> kSettings = {"START_PAGE_ADDRESS",   "VIDEO_SITE_ADDRESS",
                                             "SOCIAL_SITE_ADDRESS",  "CONTACT_PHONE_NUMBER",
-                                            "CONTACT_EMAIL_ADDRESS", "WEB_VIEW_HOME_PAGE"};
+                                            "CONTACT_EMAIL_ADDRESS", "WEB_VIEW_HOME_PAGE",
+                                            "SEARCH_ADDRESS"};
 
 struct Outcome {
     int status = -1;
@@ -80,7 +81,8 @@ protected:
 #include "settings/settings.h"
 int main() {
     for (const std::string* s : {&lumarin::StartPageAddress, &lumarin::VideoSiteAddress, &lumarin::SocialSiteAddress,
-                                 &lumarin::ContactPhoneNumber, &lumarin::ContactEmailAddress, &lumarin::WebViewHomePage}) {
+                                 &lumarin::ContactPhoneNumber, &lumarin::ContactEmailAddress, &lumarin::WebViewHomePage,
+                                 &lumarin::SearchAddress}) {
         std::fwrite(s->data(), 1, s->size(), stdout);
         std::fputc(0, stdout);
     }
@@ -98,8 +100,9 @@ int main() {
 
 TEST_F(SettingsValues, EachValueReachesTheProgramByteForByte) {
     const std::vector<std::vector<std::string>> builds = {
-        {"\"", "\\", "555\" \"0100", "C:\\temp\\new", "ends in a backslash \\", "Tavrín Öndrel ✉ 東京"},
-        {"+1 \"555\" 0100", "a;b", "${START_PAGE_ADDRESS} @WEB_VIEW_HOME_PAGE@", "\\\"", "?" "?=?" "?/", "\\n\\t\\0"},
+        {"\"", "\\", "555\" \"0100", "C:\\temp\\new", "ends in a backslash \\", "Tavrín Öndrel ✉ 東京",
+         "https://s.example/?q=%s&l=\"é\""},
+        {"+1 \"555\" 0100", "a;b", "${START_PAGE_ADDRESS} @WEB_VIEW_HOME_PAGE@", "\\\"", "?" "?=?" "?/", "\\n\\t\\0", "%s%%s%"},
     };
     for (const auto& values : builds) {
         const auto generated = generate(values);

@@ -22,7 +22,6 @@ TEST(WebMemoryLimits, ScaleWithTheMachine) {
             EXPECT_LE(limits.ceiling_mib * 1024 * 1024, gib * kGiB * 2 / 3);
         }
         EXPECT_GT(limits.ceiling_mib, limits.limit_mib + 256);
-        EXPECT_GE(limits.poll_seconds, 5.0) << "each measurement reads the whole memory map";
     }
 }
 

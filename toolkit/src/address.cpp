@@ -108,7 +108,50 @@ std::string as_engine_text(std::string_view typed) {
 }
 
 
-std::optional<std::string> complete_address(std::string_view typed) {
+bool is_search(std::string_view text) {
+    const bool blank_inside = std::any_of(text.begin(), text.end(), is_space);
+    if (has_scheme(text)) {
+        // Typed with a scheme the engine shows, it is an address, blanks and all.
+        if (!blank_inside) return false;
+        std::string scheme(text.substr(0, text.find(':')));
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        static const char* const shown[] = {"http", "https", "file", "about", "data", "ftp", "view-source", "blob"};
+        return std::none_of(std::begin(shown), std::end(shown), [&](const char* s) { return scheme == s; });
+    }
+    if (blank_inside) return true;
+    if (text.find_first_of(".:/") != std::string_view::npos) return false;
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower != "localhost";
+}
+
+std::string search_for(std::string_view words, std::string_view search_address) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string query;
+    for (const char c : words) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') query += c;
+        else if (c == ' ') query += '+';
+        else query += {'%', hex[byte >> 4], hex[byte & 0xF]};
+    }
+    std::string address;
+    for (std::size_t at = 0; at < search_address.size();) {
+        if (search_address.substr(at, 2) == "%s") {
+            address += query;
+            at += 2;
+        } else {
+            address += search_address[at++];
+        }
+    }
+    return address;
+}
+
+std::optional<std::string> complete_address(std::string_view typed, std::string_view search_address) {
+    // The words go as the user typed them, byte for byte: the query encodes every byte.
+    if (const auto words = trim(typed); !search_address.empty() && !words.empty() && is_search(words))
+        return search_for(words, search_address);
     const std::string engine_text = as_engine_text(typed);
     const auto text = trim(engine_text);
     if (text.empty()) return std::nullopt;

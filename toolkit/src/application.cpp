@@ -35,6 +35,7 @@ struct State {
     std::string program_name = "lumarin";
     std::string display_name = "Lumarin";
     std::string web_view_home_page = "about:blank";
+    std::string web_view_search_address;
     std::unique_ptr<Gtk::Main> main;
     std::vector<Form*> forms;
     std::map<ControlKind, ComponentFactory> factories;
@@ -122,6 +123,8 @@ const std::string& display_name() { return state().display_name; }
 void set_display_name(const std::string& name) { state().display_name = name; }
 const std::string& web_view_home_page() { return state().web_view_home_page; }
 void set_web_view_home_page(const std::string& address) { state().web_view_home_page = address; }
+const std::string& web_view_search_address() { return state().web_view_search_address; }
+void set_web_view_search_address(const std::string& address) { state().web_view_search_address = address; }
 
 void set_component_factory(ControlKind kind, ComponentFactory factory) {
     if (factory)
@@ -134,7 +137,10 @@ std::unique_ptr<Dispatch> make_component(const ControlDesign& design) {
     if (auto it = state().factories.find(design.kind); it != state().factories.end())
         return it->second(design);
     switch (design.kind) {
-        case ControlKind::WebView: return web_engine::make_browser(design.name, web_view_home_page());
+        case ControlKind::WebView:
+            return web_engine::make_browser(design.name, {web_view_home_page(), web_view_search_address(),
+                                                          twips_to_pixels(design.width),
+                                                          twips_to_pixels(design.height)});
         case ControlKind::CommonDialog: return std::make_unique<CommonDialog>();
         default: throw Error(design.name, "not a component");
     }
@@ -200,6 +206,7 @@ void run(int argc, char** argv, const ProgramDescription& program) {
     web_engine::start_loading();
     initialize(argc, argv, program.name);
     set_web_view_home_page(program.web_view_home_page);
+    set_web_view_search_address(program.search_address);
     if (!program.display_name.empty()) set_display_name(program.display_name);
     dispatch_event("Startup", [&] { program.startup_form().show(); });
     if (!any_form_visible()) end_program(1);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "accessibility.h"
+#include "address_keys.h"
 #include "conversions.h"
 #include "hosted_component.h"
 #include "input_dispatch.h"
@@ -234,7 +235,7 @@ Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
     const auto& d = entry.design;
     switch (d.kind) {
         case ControlKind::PictureButton: {
-            auto* button = Gtk::make_managed<PictureButton>(load_picture(d.picture));
+            auto* button = Gtk::make_managed<PictureButton>(Picture(d.picture));
             if (!d.tooltip.empty()) button->set_tooltip_text(d.tooltip);
             button->signal_clicked().connect([this, name = d.name] { run_procedure(name, Event::Click); });
             return button;
@@ -261,7 +262,7 @@ Gtk::Widget* Form::Impl::build_control(ControlEntry& entry) {
             return label;
         }
         case ControlKind::Picture:
-            return Gtk::make_managed<SurfacePicture>(load_picture(d.picture));
+            return Gtk::make_managed<SurfacePicture>(Picture(d.picture));
         case ControlKind::WebView:
         case ControlKind::CommonDialog: {
             entry.component = make_component(d);
@@ -293,7 +294,17 @@ void Form::Impl::build_menus(Gtk::Box& box) {
 void Form::Impl::build() {
     window = std::make_unique<Gtk::Window>(Gtk::WINDOW_TOPLEVEL);
     window->set_title(design.title);
-    if (!design.icon.empty()) window->set_icon(load_picture(design.icon));
+    if (!design.icon.empty()) {
+        window->set_icon(load_picture(design.icon));
+        // On a screen of scale 2 or more the window system is offered the icon's double as well.
+        const auto offer_double = [this] {
+            if (window->get_scale_factor() < 2) return;
+            auto twice = load_double_picture(design.icon);
+            if (twice) window->set_icon_list({load_picture(design.icon), twice});
+        };
+        offer_double();
+        window->property_scale_factor().signal_changed().connect(offer_double);
+    }
 
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
     if (!design.menus.empty()) build_menus(*box);
@@ -338,6 +349,20 @@ void Form::Impl::build() {
     if (web_view)
         window->signal_key_press_event().connect([this](GdkEventKey* key) { return tab_already_taken(key); },
                                                  false);
+    // Before the focused control, so that no page can keep them for itself.
+    for (auto& c : controls) {
+        auto* box = dynamic_cast<Gtk::Entry*>(c->widget);
+        if (!c->design.address_box || !box) continue;
+        window->signal_key_press_event().connect(
+            [box](GdkEventKey* key) {
+                if (!leads_to_address_box(key) || !box->is_visible()) return false;
+                box->grab_focus();
+                box->select_region(0, -1);
+                return true;
+            },
+            false);
+        break;
+    }
     window->signal_delete_event().connect([this](GdkEventAny*) {
         window->hide();
         window_closed(form);

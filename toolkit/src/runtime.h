@@ -23,6 +23,9 @@ const std::string& display_name();
 void set_display_name(const std::string& name);
 const std::string& web_view_home_page();
 void set_web_view_home_page(const std::string& address);
+// Where the web view searches for words typed for an address; empty: nowhere.
+const std::string& web_view_search_address();
+void set_web_view_search_address(const std::string& address);
 
 // The real component of a kind, or what a test's factory made in its place.
 std::unique_ptr<Dispatch> make_component(const ControlDesign& design);

@@ -133,7 +133,7 @@ struct Loader {
     bool prepare_scheduled = false;
     struct Waiting {
         WebViewStandIn* stand_in;
-        std::string home_page;
+        WebViewSetup setup;
     };
     std::vector<Waiting> waiting;
 };
@@ -150,8 +150,8 @@ struct Loaded {
     std::string failure;
 };
 
-std::unique_ptr<HostedComponent> real_browser(const std::string& home_page) {
-    return std::unique_ptr<HostedComponent>(loader().module.make_browser(&home_page));
+std::unique_ptr<HostedComponent> real_browser(const WebViewSetup& setup) {
+    return std::unique_ptr<HostedComponent>(loader().module.make_browser(&setup));
 }
 
 std::unique_ptr<HostedComponent> refusing(const std::string& name, const std::string& reason) {
@@ -182,7 +182,7 @@ void after_ready() {
     l.waiting.erase(l.waiting.begin());
     w.stand_in->on_gone = nullptr;
     try {
-        w.stand_in->join(real_browser(w.home_page));
+        w.stand_in->join(real_browser(w.setup));
     } catch (const std::exception& e) {
         w.stand_in->refuse(e.what());
     }
@@ -260,7 +260,7 @@ void first_frame_drawn() {
     schedule_prepare();
 }
 
-std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std::string& home_page) {
+std::unique_ptr<HostedComponent> make_browser(const std::string& name, const WebViewSetup& setup) {
     auto& l = loader();
     if (l.stage == Stage::NotStarted) {
         try {
@@ -274,14 +274,14 @@ std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std
     if (l.stage == Stage::Failed) return refusing(name, l.failure);
     if (l.stage == Stage::Ready) {
         try {
-            return real_browser(home_page);
+            return real_browser(setup);
         } catch (const std::exception& e) {
             return refusing(name, e.what());
         }
     }
     auto stand_in = std::make_unique<WebViewStandIn>(name);
     auto* waiting = stand_in.get();
-    l.waiting.push_back({waiting, home_page});
+    l.waiting.push_back({waiting, setup});
     stand_in->on_gone = [waiting] {
         auto& w = loader().waiting;
         w.erase(std::remove_if(w.begin(), w.end(), [&](const auto& e) { return e.stand_in == waiting; }), w.end());

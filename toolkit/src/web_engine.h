@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hosted_component.h"
+#include "web_view_setup.h"
 
 namespace toolkit {
 struct SandboxSupport;
@@ -29,7 +30,7 @@ void first_frame_drawn();
 // The web view component for the control `name`: the real one once the engine is ready; while it
 // loads, one that holds the calls and hands them to the real one when it is; where the engine
 // cannot be made, one that refuses every call.
-std::unique_ptr<HostedComponent> make_browser(const std::string& name, const std::string& home_page);
+std::unique_ptr<HostedComponent> make_browser(const std::string& name, const WebViewSetup& setup);
 
 }  // namespace toolkit::web_engine
 
@@ -39,5 +40,5 @@ extern "C" {
 void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox, toolkit::Tunables* tunables);
 // Starts a web process ahead of the first view, which then uses it.
 void lumarin_web_engine_prewarm();
-toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page);
+toolkit::HostedComponent* lumarin_web_engine_make_browser(const toolkit::WebViewSetup* setup);
 }

@@ -6,7 +6,7 @@
 
 namespace toolkit {
 
-PictureButton::PictureButton(Glib::RefPtr<Gdk::Pixbuf> picture) : picture_(std::move(picture)) {
+PictureButton::PictureButton(Picture picture) : picture_(std::move(picture)) {
     get_style_context()->add_class("picture");
 }
 
@@ -19,15 +19,11 @@ bool PictureButton::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     Gtk::Button::on_draw(cr);
     const int width = get_allocated_width();
     const int height = get_allocated_height();
-    if (picture_) {
-        cr->save();
-        cr->rectangle(1, 1, width - 2, height - 2);
-        cr->clip();
-        Gdk::Cairo::set_source_pixbuf(cr, picture_, (width - picture_->get_width()) / 2,
-                                      (height - picture_->get_height()) / 2);
-        cr->paint();
-        cr->restore();
-    }
+    cr->save();
+    cr->rectangle(1, 1, width - 2, height - 2);
+    cr->clip();
+    picture_.paint(cr, (width - picture_.width()) / 2, (height - picture_.height()) / 2, get_scale_factor());
+    cr->restore();
     // As GTK shows focus: once the keyboard is in use in the window.
     if (has_visible_focus()) draw_focus_ring(cr);
     return true;
@@ -114,26 +110,24 @@ bool SurfaceLabel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     return false;
 }
 
-SurfacePicture::SurfacePicture(Glib::RefPtr<Gdk::Pixbuf> picture)
+SurfacePicture::SurfacePicture(Picture picture)
     : Glib::ObjectBase("LumarinSurfacePicture"), picture_(std::move(picture)) {
     set_has_window(false);
 }
 
 void SurfacePicture::get_preferred_width_vfunc(int& minimum, int& natural) const {
-    minimum = natural = picture_ ? picture_->get_width() : 0;
+    minimum = natural = picture_.width();
 }
 
 void SurfacePicture::get_preferred_height_vfunc(int& minimum, int& natural) const {
-    minimum = natural = picture_ ? picture_->get_height() : 0;
+    minimum = natural = picture_.height();
 }
 
 bool SurfacePicture::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-    if (!picture_) return false;
     cr->save();
     cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
     cr->clip();
-    Gdk::Cairo::set_source_pixbuf(cr, picture_, 0, 0);
-    cr->paint();
+    picture_.paint(cr, 0, 0, get_scale_factor());
     cr->restore();
     return false;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pictures.h"
 #include "toolkit/units.h"
 
 namespace toolkit {
@@ -14,7 +15,7 @@ namespace toolkit {
 // the picture, within the part of the button that the controls in front of it leave in sight.
 class PictureButton : public Gtk::Button {
 public:
-    explicit PictureButton(Glib::RefPtr<Gdk::Pixbuf> picture);
+    explicit PictureButton(Picture picture);
     // In the button's own pixels; empty: the whole button.
     void set_uncovered(const Gdk::Rectangle& area);
 
@@ -24,7 +25,7 @@ protected:
 private:
     void draw_focus_ring(const Cairo::RefPtr<Cairo::Context>& cr);
 
-    Glib::RefPtr<Gdk::Pixbuf> picture_;
+    Picture picture_;
     Gdk::Rectangle uncovered_;
 };
 
@@ -52,7 +53,7 @@ private:
 // would load the fonts before the window could show).
 class SurfacePicture : public Gtk::Widget {
 public:
-    explicit SurfacePicture(Glib::RefPtr<Gdk::Pixbuf> picture);
+    explicit SurfacePicture(Picture picture);
 
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
@@ -60,7 +61,7 @@ protected:
     void get_preferred_height_vfunc(int& minimum, int& natural) const override;
 
 private:
-    Glib::RefPtr<Gdk::Pixbuf> picture_;
+    Picture picture_;
 };
 
 // The window's own client surface: paints the background colour, keeps every child at its

@@ -10,4 +10,5 @@ extern const std::string SocialSiteAddress;
 extern const std::string ContactPhoneNumber;
 extern const std::string ContactEmailAddress;
 extern const std::string WebViewHomePage;
+extern const std::string SearchAddress;  // a URL with %s where the words go
 }  // namespace lumarin

@@ -12,6 +12,7 @@ struct ProgramDescription {
     std::string display_name;             // the name people read, where the program names itself
     std::function<Form&()> startup_form;  // the window that opens first
     std::string web_view_home_page;       // the web view component's own home page
+    std::string search_address;           // where the web view searches: a URL, %s for the words
 };
 
 // Takes the program's description, runs the start-up sequence and the event loop, and never

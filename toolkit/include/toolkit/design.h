@@ -34,6 +34,8 @@ struct ControlDesign {
     std::string picture;  // resource name under the program's picture folder
     std::optional<FontDesign> font;
     std::optional<ColorValue> fore_color;  // empty: the system's colour for that kind
+    // The window's address box: the keys that lead to one (Ctrl+L, Alt+D, F6) put the focus here.
+    bool address_box = false;
 };
 
 struct MenuItemDesign {

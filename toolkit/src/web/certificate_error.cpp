@@ -95,6 +95,8 @@ std::string time_text(GDateTime* time) {
     return result;
 }
 
+void on_viewer_destroy(GtkWidget*, Refused* r) { r->viewer = nullptr; }
+
 void view_certificate(Refused& r) {
     if (r.viewer) {
         gtk_window_present(GTK_WINDOW(r.viewer));
@@ -137,6 +139,7 @@ void view_certificate(Refused& r) {
         gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
         gtk_label_set_line_wrap_mode(GTK_LABEL(text), PANGO_WRAP_WORD_CHAR);
         gtk_label_set_xalign(GTK_LABEL(text), 0);
+        gtk_label_set_width_chars(GTK_LABEL(text), 48);  // wrapped lines of a sensible width
         gtk_widget_set_hexpand(text, TRUE);
         atk_object_add_relationship(gtk_widget_get_accessible(text), ATK_RELATION_LABELLED_BY,
                                     gtk_widget_get_accessible(key));
@@ -155,13 +158,14 @@ void view_certificate(Refused& r) {
     g_object_unref(gcr);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_widget_set_vexpand(scrolled, TRUE);
+    gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), 240);
     gtk_container_add(GTK_CONTAINER(scrolled), details);
     gtk_grid_attach(GTK_GRID(grid), scrolled, 0, row, 2, 1);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(viewer))), grid, TRUE, TRUE, 0);
     place_page_question(viewer, r.view);
     r.viewer = viewer;
     g_signal_connect(viewer, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    g_signal_connect(viewer, "destroy", G_CALLBACK(+[](GtkWidget*, Refused* r) { r->viewer = nullptr; }), &r);
+    g_signal_connect(viewer, "destroy", G_CALLBACK(on_viewer_destroy), &r);
     gtk_widget_show_all(viewer);
 }
 
@@ -238,13 +242,14 @@ gboolean on_tls_errors(WebKitWebView* view, const char* uri, GTlsCertificate* ce
     return TRUE;  // the notice comes once the engine has said whether the host has such a policy
 }
 
+void free_refused(gpointer r) { delete static_cast<Refused*>(r); }
+
 }  // namespace
 
 void explain_certificate_errors(WebKitWebView* view) {
     auto* r = new Refused;
     r->view = GTK_WIDGET(view);
-    g_object_set_data_full(G_OBJECT(view), "lumarin-refused-certificate", r,
-                           [](gpointer r) { delete static_cast<Refused*>(r); });
+    g_object_set_data_full(G_OBJECT(view), "lumarin-refused-certificate", r, free_refused);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), r);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), r);
 }

@@ -69,6 +69,13 @@ void on_response(GtkDialog*, int response, PageDialogs* p) {
     PageDialogs::answer(std::exchange(p->asked, nullptr), accepted, text.c_str());
 }
 
+// Gone with its window: the page is answered as if dismissed.
+void on_dialog_destroy(GtkWidget*, PageDialogs* p) {
+    p->dialog = nullptr;
+    p->entry = p->silence = nullptr;
+    PageDialogs::answer(std::exchange(p->asked, nullptr), false, nullptr);
+}
+
 gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* asked, PageDialogs* p) {
     const auto type = webkit_script_dialog_get_dialog_type(asked);
     const bool leave_question = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
@@ -115,13 +122,7 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* asked, PageDi
     p->asked = webkit_script_dialog_ref(asked);
     // Answered through its signal: the window and its buttons go on meanwhile.
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), p);
-    g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, PageDialogs* p) {
-                         // Gone with its window: the page is answered as if dismissed.
-                         p->dialog = nullptr;
-                         p->entry = p->silence = nullptr;
-                         PageDialogs::answer(std::exchange(p->asked, nullptr), false, nullptr);
-                     }),
-                     p);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(on_dialog_destroy), p);
     gtk_window_present(GTK_WINDOW(dialog));
     if (p->entry) gtk_widget_grab_focus(p->entry);
     return TRUE;
@@ -139,6 +140,18 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PageDialogs* p) {
     }
 }
 
+// The user's call started no load: the page stays, and may ask again.
+gboolean on_no_load(gpointer data) {
+    auto* p = static_cast<PageDialogs*>(data);
+    p->leave_timer = 0;
+    p->leaving = false;
+    return G_SOURCE_REMOVE;
+}
+
+void on_page_gone(WebKitWebView*, WebKitWebProcessTerminationReason, PageDialogs* p) { p->close(); }
+void on_view_destroy(GtkWidget*, PageDialogs* p) { p->close(); }
+void free_dialogs(gpointer p) { delete static_cast<PageDialogs*>(p); }
+
 }  // namespace
 
 void user_leaves_page(WebKitWebView* view) {
@@ -147,27 +160,17 @@ void user_leaves_page(WebKitWebView* view) {
     p->leaving = true;
     p->close();
     p->stop_timer();
-    p->leave_timer = g_timeout_add(3000, G_SOURCE_FUNC(+[](gpointer data) {
-                                       auto* p = static_cast<PageDialogs*>(data);
-                                       p->leave_timer = 0;
-                                       p->leaving = false;
-                                       return G_SOURCE_REMOVE;
-                                   }),
-                                   p);
+    p->leave_timer = g_timeout_add(3000, on_no_load, p);
 }
 
 void keep_dialogs_with_page(WebKitWebView* view) {
     auto* p = new PageDialogs;
     p->view = GTK_WIDGET(view);
-    g_object_set_data_full(G_OBJECT(view), "lumarin-page-dialogs", p,
-                           [](gpointer p) { delete static_cast<PageDialogs*>(p); });
+    g_object_set_data_full(G_OBJECT(view), "lumarin-page-dialogs", p, free_dialogs);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), p);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), p);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, int, PageDialogs* p) {
-                         p->close();
-                     }),
-                     p);
-    g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, PageDialogs* p) { p->close(); }), p);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), p);
+    g_signal_connect(view, "destroy", G_CALLBACK(on_view_destroy), p);
 }
 
 }  // namespace toolkit

@@ -94,6 +94,16 @@ void show_notice(Fullscreen* fs) {
     gtk_widget_set_margin_top(label, 10);
     gtk_widget_set_margin_bottom(label, 10);
     gtk_container_add(GTK_CONTAINER(notice), label);
+    // Light on dark, whatever the page draws under it.
+    static GtkCssProvider* look = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "window { background-color: #202020; } label { color: #ffffff; }", -1,
+                                        nullptr);
+        return css;
+    }();
+    for (GtkWidget* part : {notice, label})
+        gtk_style_context_add_provider(gtk_widget_get_style_context(part), GTK_STYLE_PROVIDER(look),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     AtkObject* accessible = gtk_widget_get_accessible(notice);
     atk_object_set_role(accessible, ATK_ROLE_NOTIFICATION);
     atk_object_set_name(accessible, gtk_label_get_text(GTK_LABEL(label)));

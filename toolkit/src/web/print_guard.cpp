@@ -55,6 +55,13 @@ void on_response(GtkDialog* dialog, int response, PagePrinting* p) {
     p->close();
 }
 
+// Gone with its window.
+void on_dialog_destroy(GtkWidget*, PagePrinting* p) {
+    p->dialog = nullptr;
+    p->refuse = nullptr;
+    g_clear_object(&p->operation);
+}
+
 gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, PagePrinting* p) {
     // Handled here in every case: the engine's own dialog runs a loop inside this signal.
     if (p->refused || p->dialog) return TRUE;
@@ -84,13 +91,7 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, PagePrinting*
     p->operation = WEBKIT_PRINT_OPERATION(g_object_ref(operation));
     // Answered through its signal: the page, the window and its buttons go on meanwhile.
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), p);
-    g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, PagePrinting* p) {
-                         // Gone with its window.
-                         p->dialog = nullptr;
-                         p->refuse = nullptr;
-                         g_clear_object(&p->operation);
-                     }),
-                     p);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(on_dialog_destroy), p);
     gtk_window_present(GTK_WINDOW(dialog));
     return TRUE;
 }
@@ -104,20 +105,20 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PagePrinting* p) {
     }
 }
 
+void on_page_gone(WebKitWebView*, WebKitWebProcessTerminationReason, PagePrinting* p) { p->close(); }
+void on_view_destroy(GtkWidget*, PagePrinting* p) { p->close(); }
+void free_printing(gpointer p) { delete static_cast<PagePrinting*>(p); }
+
 }  // namespace
 
 void guard_page_printing(WebKitWebView* view) {
     auto* p = new PagePrinting;
     p->view = GTK_WIDGET(view);
-    g_object_set_data_full(G_OBJECT(view), "lumarin-page-printing", p,
-                           [](gpointer p) { delete static_cast<PagePrinting*>(p); });
+    g_object_set_data_full(G_OBJECT(view), "lumarin-page-printing", p, free_printing);
     g_signal_connect(view, "print", G_CALLBACK(on_print), p);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), p);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(+[](WebKitWebView*, int, PagePrinting* p) {
-                         p->close();
-                     }),
-                     p);
-    g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget*, PagePrinting* p) { p->close(); }), p);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), p);
+    g_signal_connect(view, "destroy", G_CALLBACK(on_view_destroy), p);
 }
 
 }  // namespace toolkit

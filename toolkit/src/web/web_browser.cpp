@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "address.h"
+#include "link_status.h"
 #include "page_dialogs.h"
 #include "page_guards.h"
 #include "page_tools.h"
@@ -147,7 +148,8 @@ void prepare_web_engine(const SandboxSupport* known) {
     check_spelling(context);
 }
 
-WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page)) {
+WebBrowser::WebBrowser(WebViewSetup setup)
+    : home_page_(std::move(setup.home_page)), search_address_(std::move(setup.search_address)) {
     prepare_web_engine(nullptr);
     view_ = new_view();
     g_object_ref_sink(view_);
@@ -155,6 +157,8 @@ WebBrowser::WebBrowser(std::string home_page) : home_page_(std::move(home_page))
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     open_new_windows_from(view_);
+    set_new_window_size(view_, setup.width, setup.height);
+    show_link_targets(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
     guard_page(view_);
@@ -209,7 +213,7 @@ void WebBrowser::navigate_for_user(PageAction action) {
 }
 
 void WebBrowser::load(const std::string& typed) {
-    const auto address = complete_address(typed);
+    const auto address = complete_address(typed, search_address_);
     if (!address) return;  // nothing typed: nothing to load
     webkit_web_view_load_uri(view_, address->c_str());
 }

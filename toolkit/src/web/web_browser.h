@@ -9,6 +9,7 @@
 #include "hung_page.h"
 #include "page_tools.h"
 #include "web_view_operations.h"
+#include "web_view_setup.h"
 
 namespace toolkit {
 
@@ -16,7 +17,8 @@ namespace toolkit {
 // properties to read.
 class WebBrowser final : public HostedComponent, private WebView {
 public:
-    explicit WebBrowser(std::string home_page);
+    explicit WebBrowser(WebViewSetup setup);
+    explicit WebBrowser(std::string home_page) : WebBrowser(WebViewSetup{std::move(home_page)}) {}
     ~WebBrowser() override;
 
     GtkWidget* widget() override;
@@ -55,6 +57,7 @@ private:
                             const std::string& text, const std::string& address);
 
     std::string home_page_;
+    std::string search_address_;
     WebKitWebView* view_ = nullptr;  // ours until the view is destroyed; null once it is gone
     bool new_process_ = false;       // the view's web process ended: its next page has a new one
     std::unique_ptr<HungPage> hung_page_;

@@ -12,8 +12,8 @@ void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox, toolkit:
 
 void lumarin_web_engine_prewarm() { toolkit::prewarm_web_engine(); }
 
-toolkit::HostedComponent* lumarin_web_engine_make_browser(const std::string* home_page) {
-    return new toolkit::WebBrowser(*home_page);
+toolkit::HostedComponent* lumarin_web_engine_make_browser(const toolkit::WebViewSetup* setup) {
+    return new toolkit::WebBrowser(*setup);
 }
 
 }

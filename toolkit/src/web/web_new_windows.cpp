@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs.h"
+#include "link_status.h"
 #include "page_guards.h"
 #include "page_tools.h"
 
@@ -18,6 +19,8 @@ struct Opening {
 
 // The link whose "Open Link in New Window" the user picked from the context menu, on the view.
 constexpr const char* kPickedLink = "lumarin-picked-link";
+// The client area of a window its pages open, on the view: packed width and height.
+constexpr const char* kWindowSize = "lumarin-new-window-size";
 
 // The user's presses (of a button, a key, a finger) in any view of ours, and the last of them that
 // opened a window: one window per gesture, as the mainstream browsers do, or one click could open
@@ -39,6 +42,54 @@ void show_title(WebKitWebView* view, GParamSpec*, gpointer window) {
     gtk_window_set_title(GTK_WINDOW(window), title ? title : "");
 }
 
+void on_close(WebKitWebView* view, gpointer);
+
+// A window for a page that the opener's page opens, its view related to the opener's: the same
+// web process and settings, so that window.opener and postMessage work.
+GtkWidget* new_window_for(WebKitWebView* opener) {
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
+    if (const char* home = static_cast<const char*>(g_object_get_data(G_OBJECT(opener), kHomePageKey)))
+        g_object_set_data_full(G_OBJECT(view), kHomePageKey, g_strdup(home), g_free);
+    gtk_container_add(GTK_CONTAINER(window), give_page_tools(view));  // it holds the view from here on
+    if (GtkWindow* own = window_of(GTK_WIDGET(opener))) {
+        GList* icons = gtk_window_get_icon_list(own);
+        gtk_window_set_icon_list(GTK_WINDOW(window), icons);
+        g_list_free(icons);
+    }
+    g_object_set_data(G_OBJECT(view), kWindowSize, g_object_get_data(G_OBJECT(opener), kWindowSize));
+    g_signal_connect(view, "close", G_CALLBACK(on_close), nullptr);
+    g_signal_connect(view, "notify::title", G_CALLBACK(show_title), window);
+    g_signal_connect(view, "notify::uri", G_CALLBACK(show_title), window);
+    open_new_windows_from(view);
+    guard_page(view);
+    show_link_targets(view);
+    return GTK_WIDGET(view);
+}
+
+// The size the opener's view gives the windows its pages open: its designed one where it has
+// one, else its own window's.
+void size_like_opener(WebKitWebView* opener, Opening& opening) {
+    const auto packed = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(opener), kWindowSize));
+    if (packed) {
+        opening.width = static_cast<int>(packed >> 16);
+        opening.height = static_cast<int>(packed & 0xFFFF);
+        return;
+    }
+    if (GtkWindow* own = window_of(GTK_WIDGET(opener))) gtk_window_get_size(own, &opening.width, &opening.height);
+}
+
+// No larger than the screen can show, and not so small that the user misses it.
+void show_window(GtkWindow* window, int width, int height) {
+    GdkRectangle screen{0, 0, width, height};
+    if (GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default()))
+        gdk_monitor_get_workarea(monitor, &screen);
+    width = std::clamp(width, std::min(100, screen.width), screen.width);
+    height = std::clamp(height, std::min(100, screen.height), screen.height);
+    gtk_window_set_default_size(window, width, height);
+    gtk_widget_show_all(GTK_WIDGET(window));
+}
+
 void on_ready_to_show(WebKitWebView* view, gpointer data) {
     const auto* opening = static_cast<const Opening*>(data);
     GtkWindow* window = window_of(GTK_WIDGET(view));
@@ -48,16 +99,7 @@ void on_ready_to_show(WebKitWebView* view, gpointer data) {
     // For a script the engine has put the size it asked for over the opener window's; for a link
     // it gives its smallest window, which nobody asked for.
     const bool sized = opening->by_script && asked.width > 0 && asked.height > 0;
-    int width = sized ? asked.width : opening->width;
-    int height = sized ? asked.height : opening->height;
-    // No larger than the screen can show, and not so small that the user misses it.
-    GdkRectangle screen{0, 0, width, height};
-    if (GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default()))
-        gdk_monitor_get_workarea(monitor, &screen);
-    width = std::clamp(width, std::min(100, screen.width), screen.width);
-    height = std::clamp(height, std::min(100, screen.height), screen.height);
-    gtk_window_set_default_size(window, width, height);
-    gtk_widget_show_all(GTK_WIDGET(window));
+    show_window(window, sized ? asked.width : opening->width, sized ? asked.height : opening->height);
 }
 
 void on_close(WebKitWebView* view, gpointer) {
@@ -74,33 +116,37 @@ GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpoi
         if (!webkit_navigation_action_is_user_gesture(action) || press_spent == presses) return nullptr;
         press_spent = presses;
     }
-    // Related: the same web process and settings, so that window.opener and postMessage work.
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
-    if (const char* home = static_cast<const char*>(g_object_get_data(G_OBJECT(opener), kHomePageKey)))
-        g_object_set_data_full(G_OBJECT(view), kHomePageKey, g_strdup(home), g_free);
-    gtk_container_add(GTK_CONTAINER(window), give_page_tools(view));  // it holds the view from here on
+    auto* view = WEBKIT_WEB_VIEW(new_window_for(opener));
     auto* opening = new Opening;
     opening->by_script =
         !from_menu && webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER;
-    if (GtkWindow* own = window_of(GTK_WIDGET(opener))) {
-        gtk_window_set_icon(GTK_WINDOW(window), gtk_window_get_icon(own));
-        // A maximized opener gives its restored size.
-        if (gtk_window_is_maximized(own))
-            gtk_window_get_default_size(own, &opening->width, &opening->height);
-        else
-            gtk_window_get_size(own, &opening->width, &opening->height);
-        if (opening->width <= 0 || opening->height <= 0)
-            gtk_window_get_size(own, &opening->width, &opening->height);
-    }
+    size_like_opener(opener, *opening);
     g_signal_connect_data(view, "ready-to-show", G_CALLBACK(on_ready_to_show), opening, free_opening,
                           GConnectFlags(0));
-    g_signal_connect(view, "close", G_CALLBACK(on_close), nullptr);
-    g_signal_connect(view, "notify::title", G_CALLBACK(show_title), window);
-    g_signal_connect(view, "notify::uri", G_CALLBACK(show_title), window);
-    open_new_windows_from(view);
-    guard_page(view);
     return GTK_WIDGET(view);
+}
+
+// A link the user asked to open in a window of its own: the middle button, or Ctrl or Shift with
+// the first.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    auto* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return FALSE;
+    const guint button = webkit_navigation_action_get_mouse_button(action);
+    const guint modifiers = webkit_navigation_action_get_modifiers(action);
+    if (button != 2 && !(button == 1 && (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)))) return FALSE;
+    // A page's own click, or a second window for one press, is no asking.
+    if (!webkit_navigation_action_is_user_gesture(action) || press_spent == presses) return FALSE;
+    press_spent = presses;
+    webkit_policy_decision_ignore(decision);
+    auto* opened = WEBKIT_WEB_VIEW(new_window_for(view));
+    Opening opening;
+    size_like_opener(view, opening);
+    webkit_web_view_load_request(opened, webkit_navigation_action_get_request(action));
+    show_window(window_of(GTK_WIDGET(opened)), opening.width, opening.height);
+    return TRUE;
 }
 
 void on_open_link_picked(GSimpleAction* action, GVariant*, gpointer view) {
@@ -128,9 +174,16 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
 
 }  // namespace
 
+void set_new_window_size(WebKitWebView* view, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;
+    g_object_set_data(G_OBJECT(view), kWindowSize,
+                      GUINT_TO_POINTER((static_cast<guint>(width) << 16) | static_cast<guint>(height)));
+}
+
 void open_new_windows_from(WebKitWebView* view) {
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "event", G_CALLBACK(count_press), nullptr);
 }
 
