@@ -8,6 +8,7 @@
 #include "forms/form1.h"
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "synthetic_input.h"
 #include "test_hooks.h"
 #include "toolkit/application.h"
 #include "toolkit/testing.h"
@@ -65,48 +66,8 @@ protected:
 
     std::string title() const { return testing_support::title_of(view); }
 
-    // A press and release of the first button at (x, y) of the view, as the window system sends them.
-    void click(double x, double y) {
-        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(view));
-        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-            GdkEvent* event = gdk_event_new(type);
-            event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
-            event->button.send_event = TRUE;
-            event->button.time = GDK_CURRENT_TIME;
-            event->button.x = x;
-            event->button.y = y;
-            int origin_x = 0, origin_y = 0;
-            gdk_window_get_origin(event->button.window, &origin_x, &origin_y);
-            event->button.x_root = origin_x + x;
-            event->button.y_root = origin_y + y;
-            event->button.button = 1;
-            event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-            gdk_event_set_device(event, pointer);
-            gtk_main_do_event(event);
-            gdk_event_free(event);
-        }
-    }
-
-    void key(guint keyval) {
-        GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(window->gobj()));
-        GdkKeymapKey* keys = nullptr;
-        gint n = 0;
-        gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(target)), keyval, &keys, &n);
-        GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(target)));
-        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-            GdkEvent* event = gdk_event_new(type);
-            event->key.window = GDK_WINDOW(g_object_ref(target));
-            event->key.send_event = TRUE;
-            event->key.time = GDK_CURRENT_TIME;
-            event->key.keyval = keyval;
-            event->key.hardware_keycode = n > 0 ? keys[0].keycode : 0;
-            gdk_event_set_device(event, keyboard);
-            gtk_main_do_event(event);
-            gdk_event_free(event);
-        }
-        g_free(keys);
-    }
+    void click(double x, double y) { testing_support::click_in(GTK_WIDGET(view), x, y); }
+    void key(guint keyval) { testing_support::press_key(GTK_WIDGET(window->gobj()), keyval); }
 
     void run_script(const char* script) {
         webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -11,6 +11,7 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "synthetic_input.h"
 #include "test_certificate.h"
 #include "toolkit/dispatch.h"
 #include "web_view_fixture.h"
@@ -106,46 +107,8 @@ protected:
         return data->value_or("");
     }
 
-    // A press and release, as the window system sends them: of a key to the window's focus, or of
-    // the first button at (x, y) of the view.
-    void key(guint keyval) {
-        GdkWindow* target = gtk_widget_get_window(window);
-        GdkKeymapKey* keys = nullptr;
-        gint n = 0;
-        gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(target)), keyval, &keys, &n);
-        for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-            GdkEvent* event = gdk_event_new(type);
-            event->key.window = GDK_WINDOW(g_object_ref(target));
-            event->key.send_event = TRUE;
-            event->key.time = GDK_CURRENT_TIME;
-            event->key.keyval = keyval;
-            event->key.hardware_keycode = n > 0 ? keys[0].keycode : 0;
-            gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(target))));
-            gtk_main_do_event(event);
-            gdk_event_free(event);
-        }
-        g_free(keys);
-    }
-    void click(double x, double y) {
-        GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(browser.view()));
-        for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-            GdkEvent* event = gdk_event_new(type);
-            event->button.window = GDK_WINDOW(g_object_ref(target));
-            event->button.send_event = TRUE;
-            event->button.time = GDK_CURRENT_TIME;
-            event->button.x = x;
-            event->button.y = y;
-            int origin_x = 0, origin_y = 0;
-            gdk_window_get_origin(target, &origin_x, &origin_y);
-            event->button.x_root = origin_x + x;
-            event->button.y_root = origin_y + y;
-            event->button.button = 1;
-            event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-            gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(target))));
-            gtk_main_do_event(event);
-            gdk_event_free(event);
-        }
-    }
+    void key(guint keyval) { testing_support::press_key(window, keyval); }
+    void click(double x, double y) { testing_support::click_in(GTK_WIDGET(browser.view()), x, y); }
 
     HttpServer server;
     toolkit::WebBrowser browser{"127.0.0.1:" + std::to_string(server.port()) + "/home"};

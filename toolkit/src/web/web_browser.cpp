@@ -155,7 +155,6 @@ WebBrowser::WebBrowser(WebViewSetup setup)
     g_object_ref_sink(view_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     open_new_windows_from(view_);
     set_new_window_size(view_, setup.width, setup.height);
     show_link_targets(view_);
@@ -254,33 +253,13 @@ void WebBrowser::navigate2(const std::string& address) { load(address); }
 void WebBrowser::on_destroy(GtkWidget*, gpointer self) { static_cast<WebBrowser*>(self)->release_view(); }
 
 void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                           gpointer self) {
-    static_cast<WebBrowser*>(self)->new_process_ = true;
+                                           gpointer) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const char* uri = webkit_web_view_get_uri(view);
     // The engine ends a process above its limit itself; one ended by our watch looks like a crash.
     const bool memory = web_process_ended_by_watch() || reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
     show_notice(view, "Page stopped", memory ? "This page used too much memory" : "This page stopped unexpectedly",
                 "The process that showed it has ended.", uri ? uri : "");
-}
-
-void WebBrowser::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-    if (event != WEBKIT_LOAD_FINISHED || !std::exchange(static_cast<WebBrowser*>(self)->new_process_, false)) return;
-    // The first page of a new web process is not always painted where something covered the view
-    // meanwhile (a dialog over it): a change of the background colour has all of it painted.
-    g_timeout_add(100, repaint, g_object_ref(view));
-}
-
-gboolean WebBrowser::repaint(gpointer data) {
-    auto* view = WEBKIT_WEB_VIEW(data);
-    GdkRGBA colour{};
-    webkit_web_view_get_background_color(view, &colour);
-    GdkRGBA nudged = colour;
-    nudged.blue += colour.blue > 0.5 ? -1.0 / 255 : 1.0 / 255;
-    webkit_web_view_set_background_color(view, &nudged);
-    webkit_web_view_set_background_color(view, &colour);
-    g_object_unref(view);
-    return G_SOURCE_REMOVE;
 }
 
 gboolean WebBrowser::on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* uri, GError* error,

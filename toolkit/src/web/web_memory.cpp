@@ -93,8 +93,7 @@ guint told = 0;
 std::map<pid_t, std::uint64_t> cpu_at_last_look;
 std::chrono::steady_clock::time_point last_look;
 
-// How fast a page can fill memory here, and more: a loop of typed arrays takes 1.3 GiB a second
-// on a busy machine.
+// Faster than a page fills memory: a loop of typed arrays took 1.3 GiB a second here.
 constexpr std::uint64_t kFastestBytesPerSecond = 2048 * kMiB;
 
 // While a web process works, four times a second, ten times above a quarter of the limit: a page
