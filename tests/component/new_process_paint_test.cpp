@@ -98,7 +98,7 @@ TEST_P(NewProcessPaint, TheNextPageShowsOnceTheDialogOverTheViewCloses) {
         ASSERT_TRUE(server.wait_for_count("/looping", 1, 20s));
         const auto until = std::chrono::steady_clock::now() + 60s;
         while (responsive() && std::chrono::steady_clock::now() < until) {
-            press_a_key(browser.widget());
+            press_a_key(GTK_WIDGET(browser.view()));
             pump_until([&] { return !responsive(); }, 6s);
         }
         ASSERT_FALSE(responsive()) << "the page never hung";
