@@ -102,25 +102,56 @@ def raised_priority():
         pass
 
 
+def listens_on(pid, path):
+    """Whether the process holds a Unix socket bound to the path (or to its abstract twin)."""
+    inodes = set()
+    try:
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                link = os.readlink(f"/proc/{pid}/fd/{fd}")
+            except OSError:
+                continue
+            if link.startswith("socket:["):
+                inodes.add(link[len("socket:["):-1])
+        with open("/proc/net/unix") as f:
+            next(f)
+            for line in f:
+                fields = line.split()
+                if len(fields) >= 8 and fields[6] in inodes and fields[7] in (path, "@" + path):
+                    return True
+    except OSError:
+        pass
+    return False
+
+
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp", "-noreset"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True, preexec_fn=raised_priority)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], 20)
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip():
+    """An X server of our own. Several starting at once with -displayfd can report a display whose
+    socket another server holds: such a one is ended and another started."""
+    for _ in range(10):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp", "-noreset"],
+                                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True, preexec_fn=raised_priority)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], 20)
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            xvfb.kill()
+            sys.exit("bench: Xvfb did not start")
+        number = number.decode().strip()
+        if xvfb.poll() is None and listens_on(xvfb.pid, f"/tmp/.X11-unix/X{number}"):
+            return xvfb, ":" + number
         xvfb.kill()
-        sys.exit("bench: Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
+        xvfb.wait()
+        time.sleep(0.2)
+    sys.exit("bench: no display of our own")
 
 
 def tree_of(root_pid):
@@ -286,6 +317,7 @@ def figures_of(kind, r):
             "pointer -> browser mapped": ms("pointer", "map2"),
             "pointer -> page requested": ms("pointer", "page"),
             "pointer -> last subresource": ms("pointer", "last"),
+            "exec -> last subresource": ms("exec", "last"),
             "total PSS": r["pss"] / 1024,
             "PSS if alone": r["alone"] / 1024,
         }
@@ -305,6 +337,8 @@ MAPPED_TARGET_MS = 40.0
 # The page, as a share of the bare WebKit's whole start, by the pointer's moment after the splash
 # maps; other moments have no target of their own.
 PAGE_TARGETS = {0.1: 0.40, 1.0: 0.15}
+# The page after the program's exec, as a share of the bare WebKit's: with the pointer at 0.1 s.
+START_TARGETS = {0.1: 1.00}
 
 
 SPLASH_RATIOS = [
@@ -323,6 +357,9 @@ def ratios_for(me, settle, sweep):
         ("hand-off -> last subresource / bare WebKit exec -> last subresource", "hand-off/webkit",
          (me, "pointer -> last subresource"), ("webkit", "exec -> last subresource"),
          PAGE_TARGETS.get(round(settle, 3)), False),
+        ("exec -> last subresource / bare WebKit exec -> last subresource", "start/webkit",
+         (me, "exec -> last subresource"), ("webkit", "exec -> last subresource"),
+         START_TARGETS.get(round(settle, 3)), False),
         ("total PSS / bare WebKit total PSS", "PSS/webkit",
          (me, "total PSS"), ("webkit", "total PSS"), 1.10, False),
         ("PSS if alone / bare WebKit PSS if alone", "PSS-alone/webkit",
@@ -511,7 +548,13 @@ def main():
             figures = {}
             for kind in order:
                 argv, options = programs[kind]
-                result = bench.run(argv, **options)
+                try:
+                    result = bench.run(argv, **options)
+                except RuntimeError as error:
+                    # One start that went wrong on a shared machine is tried once more, and said.
+                    print(f"bench: {kind}: {error}; once more", file=sys.stderr)
+                    time.sleep(args.pause)
+                    result = bench.run(argv, **options)
                 if result.get("early"):
                     raise RuntimeError(f"{kind} requested {result['early']} before the hand-off")
                 figures[kind] = figures_of(kind, result)

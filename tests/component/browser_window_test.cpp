@@ -47,10 +47,10 @@ TEST_F(BrowserWindow, WebViewLiesOverTheLowerEdgeOfTheButtons) {
 
     // Topmost first: the web view's window stands above every button's input window, so the
     // overlapping 9 pixels take the web view's pointer events and show the web view.
-    // The page itself, inside its page area.
+    // The page's own window, under the frame where bars over the page go.
     Gtk::Widget* page = web;
-    while (auto* area = dynamic_cast<Gtk::Bin*>(page)) page = area->get_child();
-    ASSERT_NE(page, nullptr);
+    while (!page->get_has_window() && dynamic_cast<Gtk::Bin*>(page) && dynamic_cast<Gtk::Bin*>(page)->get_child())
+        page = dynamic_cast<Gtk::Bin*>(page)->get_child();
     GdkWindow* web_window = input_window(page);
     ASSERT_NE(web_window, nullptr) << "the web view has a window of its own";
     for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command6", "Command7", "Command8"}) {

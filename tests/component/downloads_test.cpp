@@ -1,6 +1,7 @@
 // Downloads on the real engine, against a loopback server, answered through GTK's real dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,8 @@
 #include "scoped_tunables.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
+#include "downloads_window.h"
+#include "question_bar.h"
 #include "web_downloads.h"
 
 namespace {
@@ -75,6 +78,77 @@ std::string property_text(GtkWindow* box, const char* property) {
     return result;
 }
 
+// What a row of the downloads window shows: its two top lines, its status and its buttons.
+struct Row {
+    std::string name, site, status;
+    std::vector<std::string> buttons;
+    double fraction = 0;
+};
+
+void read_widgets(GtkWidget* widget, std::vector<std::string>& labels, Row& row) {
+    if (!gtk_widget_get_visible(widget)) return;
+    if (GTK_IS_BUTTON(widget)) {
+        row.buttons.push_back(gtk_button_get_label(GTK_BUTTON(widget)));
+        return;
+    }
+    if (GTK_IS_LABEL(widget)) labels.push_back(gtk_label_get_text(GTK_LABEL(widget)));
+    if (GTK_IS_PROGRESS_BAR(widget)) row.fraction = gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(widget));
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* c = children; c; c = c->next) read_widgets(GTK_WIDGET(c->data), labels, row);
+        g_list_free(children);
+    }
+}
+
+GtkListBox* find_list(GtkWidget* widget) {
+    if (GTK_IS_LIST_BOX(widget)) return GTK_LIST_BOX(widget);
+    if (!GTK_IS_BIN(widget)) return nullptr;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+    return child ? find_list(child) : nullptr;
+}
+
+Row row_at(int index) {
+    Row row;
+    GtkWindow* window = toolkit::downloads_window();
+    if (!window) return row;
+    GtkListBoxRow* shown = find_list(GTK_WIDGET(window)) ? gtk_list_box_get_row_at_index(find_list(GTK_WIDGET(window)), index) : nullptr;
+    if (!shown) return row;
+    std::vector<std::string> labels;
+    read_widgets(GTK_WIDGET(shown), labels, row);
+    // The grid lists its children last added first.
+    std::reverse(labels.begin(), labels.end());
+    if (labels.size() >= 3) {
+        row.name = labels[0];
+        row.site = labels[1];
+        row.status = labels[2];
+    }
+    std::sort(row.buttons.begin(), row.buttons.end());
+    return row;
+}
+
+Row newest_row() { return row_at(0); }
+
+GtkWidget* find_button_in(GtkWidget* widget, const std::string& caption) {
+    if (GTK_IS_BUTTON(widget) && gtk_widget_get_visible(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
+        caption == gtk_button_get_label(GTK_BUTTON(widget)))
+        return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c && !found; c = c->next) found = find_button_in(GTK_WIDGET(c->data), caption);
+    g_list_free(children);
+    return found;
+}
+
+// The newest row's button of that caption.
+GtkWidget* find_button(const std::string& caption) {
+    GtkListBox* list = find_list(GTK_WIDGET(toolkit::downloads_window()));
+    GtkListBoxRow* row = list ? gtk_list_box_get_row_at_index(list, 0) : nullptr;
+    GtkWidget* button = row ? find_button_in(GTK_WIDGET(row), caption) : nullptr;
+    EXPECT_NE(button, nullptr) << caption;
+    return button;
+}
+
 // Every file in the folder, hidden ones too, with its bytes.
 Files files_in(const fs::path& folder) {
     Files files;
@@ -136,7 +210,7 @@ struct Case {
     std::string proposed;  // the name the dialog proposes
     Answer answer;
     Files after;           // every file of the folder afterwards
-    bool error_box;        // a failure reported, naming the proposed file
+    bool failed;           // its row in the downloads window names a failure
 };
 
 class Downloads : public ::testing::Test {
@@ -238,15 +312,17 @@ protected:
         EXPECT_EQ(shown_save_dialog(), nullptr);
         EXPECT_EQ(summary(files_in(folder)), summary(c.after));
 
-        GtkWindow* box = shown_message_box(window.gobj());
-        ASSERT_EQ(box != nullptr, c.error_box);
-        if (box) {
-            EXPECT_FALSE(gtk_window_get_modal(box));
-            const auto text = property_text(box, "text");
-            EXPECT_NE(text.find(c.proposed), std::string::npos) << text;
-            EXPECT_FALSE(property_text(box, "secondary-text").empty()) << "no reason given";
-            gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-            EXPECT_TRUE(pump_until([&] { return shown_message_box(window.gobj()) == nullptr; }, 10s));
+        EXPECT_EQ(shown_message_box(window.gobj()), nullptr) << "a modal box for a download";
+        if (c.answer == Answer::Cancel || c.answer == Answer::DeclineReplace) return;
+        // Once a place is chosen, the downloads window shows how the download ended.
+        const Row row = newest_row();
+        EXPECT_EQ(row.name, c.answer == Answer::OtherName ? "notes (2).txt" : c.proposed);
+        EXPECT_EQ(row.site, "127.0.0.1");
+        if (c.failed) {
+            EXPECT_EQ(row.buttons, std::vector<std::string>{"Try Again"});
+            EXPECT_FALSE(row.status.empty()) << "no reason given";
+        } else {
+            EXPECT_EQ(row.buttons, (std::vector<std::string>{"Open", "Open Folder"}));
         }
     }
 
@@ -325,3 +401,155 @@ TEST_F(Downloads, ClosingTheWindowWithTheQuestionUpCancelsTheDownload) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page whose hidden frames each start a download, with no press of the user's.
+void route_burst(HttpServer& server, int files) {
+    std::string frames;
+    for (int i = 1; i <= files; ++i) {
+        const std::string n = std::to_string(i);
+        server.route("/burst" + n, attachment("part" + n + ".txt", "part " + n + "\n"));
+        frames += "<iframe src=\"/burst" + n + "\" style=\"display:none\"></iframe>";
+    }
+    server.route("/burst", html("<body>" + frames + "</body>"));
+}
+
+std::string bar_text(GtkInfoBar* bar) {
+    return bar ? atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(bar))) : "";
+}
+
+int shown_save_dialogs() {
+    int n = 0;
+    for (auto* w : shown_windows()) n += GTK_IS_FILE_CHOOSER_DIALOG(w) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// A page's first download of its own is asked about as ever; the rest wait for one answer for its
+// site, and never more than one save question is up.
+TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
+    HttpServer other;  // each case a site of its own: a site's answer holds for the run
+    route_burst(server, 4);
+    route_burst(other, 4);
+    struct BurstCase {
+        const char* what;
+        HttpServer& site;
+        int answer;  // the bar's: 0 Allow, 1 Block
+        std::size_t files;
+    };
+    const BurstCase cases[] = {
+        {"blocked", server, 1, 0},
+        {"allowed", other, 0, 3},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = root / ("burst" + std::to_string(n++));
+        fs::create_directory(folder);
+        tunables->download_folder = folder.string();
+        const int finished_before = finished;
+        browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {c.site.url("/burst")});
+
+        int most = 0;
+        auto watch = [&](const std::function<bool()>& done) {
+            return pump_until([&] {
+                most = std::max(most, shown_save_dialogs());
+                return done();
+            }, 20s);
+        };
+        ASSERT_TRUE(watch([&] { return shown_save_dialog() && toolkit::shown_question(browser.view()); }))
+            << "the first one's save dialog and the question for the rest: dialog " << (shown_save_dialog() != nullptr)
+            << ", question " << bar_text(toolkit::shown_question(browser.view())) << ", requests " << server.requests().size()
+            << ", page " << webkit_web_view_get_uri(browser.view());
+        EXPECT_EQ(bar_text(toolkit::shown_question(browser.view())), "127.0.0.1 wants to download several files");
+        gtk_dialog_response(GTK_DIALOG(shown_save_dialog()), GTK_RESPONSE_CANCEL);  // the first one
+        ASSERT_TRUE(watch([&] { return finished == finished_before + 1; }));
+        gtk_info_bar_response(toolkit::shown_question(browser.view()), c.answer);
+        for (std::size_t saved = 0; saved < c.files; ++saved) {
+            // Its folder as soon as GTK has it.
+            auto folder_shown = [] {
+                gchar* current = shown_save_dialog() ? gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(shown_save_dialog())) : nullptr;
+                g_free(current);
+                return current != nullptr;
+            };
+            ASSERT_TRUE(watch(folder_shown)) << "save dialog " << saved;
+            gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(shown_save_dialog()));
+            EXPECT_EQ(std::string(current ? current : ""), folder.string());
+            g_free(current);
+            gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(shown_save_dialog()));
+            EXPECT_EQ(std::string(name ? name : "").rfind("part", 0), 0u) << name;
+            g_free(name);
+            gtk_dialog_response(GTK_DIALOG(shown_save_dialog()), GTK_RESPONSE_ACCEPT);
+            ASSERT_TRUE(watch([&] { return finished == finished_before + 2 + int(saved); }))
+                << finished - finished_before << " ended; " << newest_row().name << ": " << newest_row().status;
+        }
+        ASSERT_TRUE(watch([&] { return finished == finished_before + 4; })) << "the rest did not end";
+        EXPECT_EQ(most, 1) << "save questions at once";
+        EXPECT_EQ(toolkit::shown_question(browser.view()), nullptr);
+        EXPECT_EQ(files_in(folder).size(), c.files) << summary(files_in(folder));
+        EXPECT_EQ(shown_message_box(window.gobj()), nullptr);
+    }
+}
+
+// Watched in the downloads window: it moves, Cancel leaves nothing, Try Again finishes it in the
+// place chosen, and then it can be opened and shown in its folder.
+TEST_F(Downloads, TheDownloadsWindowFollowsADownloadToItsEnd) {
+    auto slow = attachment("big.bin", std::string(3 * 1024 * 1024, 'x'));
+    slow.content_type = "application/octet-stream";
+    slow.bytes_per_second = 1024 * 1024;
+    server.route("/slow", slow);
+    const fs::path folder = root / "watched";
+    fs::create_directory(folder);
+    tunables->download_folder = folder.string();
+    std::vector<std::string> launched;
+    toolkit::set_launcher([&](const std::string& uri) {
+        launched.push_back(uri);
+        return true;
+    });
+    toolkit::set_file_manager_bus_name("org.lumarin.Test.NoFileManager");  // falls back to the folder
+
+    browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + "/slow"});
+    ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s));
+    gtk_dialog_response(GTK_DIALOG(shown_save_dialog()), GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(pump_until([] { return toolkit::downloads_window() &&
+                                       gtk_widget_get_visible(GTK_WIDGET(toolkit::downloads_window())); }, 20s));
+    EXPECT_EQ(gtk_window_get_transient_for(toolkit::downloads_window()), window.gobj());
+    EXPECT_FALSE(gtk_window_get_modal(toolkit::downloads_window()));
+    ASSERT_TRUE(pump_until([] { return newest_row().fraction > 0.05; }, 20s)) << newest_row().status;
+    const Row moving = newest_row();
+    EXPECT_EQ(moving.buttons, std::vector<std::string>{"Cancel"});
+    const std::string space = "\u00a0";  // GLib's, between a size and its unit
+    EXPECT_NE(moving.status.find(" of 3.1" + space + "MB, "), std::string::npos) << moving.status;
+    EXPECT_NE(moving.status.find("/s, "), std::string::npos) << moving.status;
+    EXPECT_NE(moving.status.find(" s left"), std::string::npos) << moving.status;
+    ASSERT_TRUE(pump_until([&] { return newest_row().fraction > moving.fraction; }, 20s)) << "it did not move";
+    // Closing the window stops nothing.
+    gtk_window_close(toolkit::downloads_window());
+    ASSERT_TRUE(pump_until([] { return !gtk_widget_get_visible(GTK_WIDGET(toolkit::downloads_window())); }));
+
+    toolkit::show_downloads_window(window.gobj());
+    const int finished_before = finished;
+    gtk_button_clicked(GTK_BUTTON(find_button("Cancel")));
+    ASSERT_TRUE(pump_until([&] { return finished > finished_before; }, 20s));
+    EXPECT_EQ(summary(files_in(folder)), "no file\n") << "cancelled";
+    EXPECT_EQ(newest_row().buttons, std::vector<std::string>{"Try Again"});
+
+    gtk_button_clicked(GTK_BUTTON(find_button("Try Again")));
+    ASSERT_TRUE(pump_until([&] { return finished > finished_before + 1; }, 30s)) << newest_row().status;
+    EXPECT_EQ(shown_save_dialog(), nullptr) << "asked again";
+    const Row done = newest_row();
+    EXPECT_EQ(done.buttons, (std::vector<std::string>{"Open", "Open Folder"})) << done.status;
+    EXPECT_EQ(done.status, "3.1" + space + "MB");
+    EXPECT_EQ(files_in(folder).size(), 1u) << summary(files_in(folder));
+    EXPECT_TRUE(fs::exists(folder / "big.bin"));
+
+    gtk_button_clicked(GTK_BUTTON(find_button("Open")));
+    gtk_button_clicked(GTK_BUTTON(find_button("Open Folder")));
+    ASSERT_TRUE(pump_until([&] { return launched.size() == 2; }, 20s));
+    EXPECT_EQ(launched[0], "file://" + (folder / "big.bin").string());
+    EXPECT_EQ(launched[1], "file://" + folder.string());
+    toolkit::set_launcher(nullptr);
+    toolkit::set_file_manager_bus_name("");
+}

@@ -105,7 +105,7 @@ TEST_P(Fullscreen, ViewTakesTheWholeWindowThenEveryControlGoesBackToItsDesignRec
         view = browser->view();
         stand_in->join(std::move(browser));
     } else {
-        view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(host->gobj())));  // in its page area
+        view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(host->gobj())));  // in the frame for bars
     }
     GtkWidget* web = GTK_WIDGET(view);
     GtkWidget* parent = gtk_widget_get_parent(web);

@@ -80,10 +80,10 @@ void click(WebKitWebView* view, guint button, guint state, double x, double y) {
     }
 }
 
-// The web view a window holds, in its page area; null for none.
+// The web view a window holds, in its frame for bars over the page, or null.
 WebKitWebView* view_of(GtkWindow* window) {
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-    if (child && GTK_IS_OVERLAY(child)) child = gtk_bin_get_child(GTK_BIN(child));
+    while (child && GTK_IS_BIN(child) && !WEBKIT_IS_WEB_VIEW(child)) child = gtk_bin_get_child(GTK_BIN(child));
     return child && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
 }
 

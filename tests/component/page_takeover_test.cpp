@@ -369,7 +369,7 @@ protected:
     // The user follows the nth link on from the focus (View Certificate, Go Back, Continue, on a
     // notice just shown) with the keyboard.
     void follow_link(int nth) {
-        gtk_widget_grab_focus(browser.widget());
+        gtk_widget_grab_focus(GTK_WIDGET(browser.view()));
         for (int i = 0; i < nth; ++i) key(GDK_KEY_Tab);
         key(GDK_KEY_Return);
     }

@@ -266,6 +266,15 @@ bool HttpServer::answer(std::string& data, const std::function<long(char*, std::
         send(reply + response.body.substr(0, *response.cut_after));
         return false;
     }
+    if (response.bytes_per_second > 0) {
+        if (!send(reply)) return false;
+        const std::size_t piece = std::max<std::size_t>(1, response.bytes_per_second / 10);
+        for (std::size_t at = 0; at < response.body.size(); at += piece) {
+            if (stopping_ || !send(response.body.substr(at, piece))) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
     return send(reply + response.body);
 }
 

@@ -27,6 +27,8 @@ public:
         // Where set, the connection is closed after this many bytes of the body, which then
         // arrives cut short of its declared length.
         std::optional<std::size_t> cut_after;
+        // Where set, the body goes out at about this pace, in tenths of it.
+        std::size_t bytes_per_second = 0;
     };
     struct Request {
         std::string method;

@@ -218,6 +218,7 @@ void run(int argc, char** argv, const ProgramDescription& program) {
 void end_program(int status) {
     // At once: no window closes first, no procedure runs. The engine's child processes end on
     // their own when their connection to this process goes.
+    web_engine::program_ends();
     std::fflush(nullptr);
 #ifdef LUMARIN_LEAK_CHECK
     // _Exit skips the sanitizer's check at exit: ask for it here, while all the program holds is

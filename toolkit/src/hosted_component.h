@@ -13,6 +13,8 @@ class HostedComponent : public Dispatch {
 public:
     // Null: nothing to show.
     virtual GtkWidget* widget() { return nullptr; }
+    // The part of it that assistive technologies know as the control.
+    virtual GtkWidget* named_widget() { return widget(); }
     // The form's window, once it exists.
     virtual void set_owner(GtkWindow* /*owner*/) {}
 };

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <glibmm.h>
+#include <gmodule.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #pragma weak lumarin_web_engine_prepare
 #pragma weak lumarin_web_engine_prewarm
 #pragma weak lumarin_web_engine_make_browser
+#pragma weak lumarin_web_engine_end
 
 namespace toolkit::web_engine {
 namespace {
@@ -30,6 +32,7 @@ struct Module {
     decltype(&lumarin_web_engine_prepare) prepare = nullptr;
     decltype(&lumarin_web_engine_prewarm) prewarm = nullptr;
     decltype(&lumarin_web_engine_make_browser) make_browser = nullptr;
+    decltype(&lumarin_web_engine_end) end = nullptr;
 };
 
 // The installed module, found from the program's own place, else the one in the build tree.
@@ -79,9 +82,15 @@ std::vector<std::string> graphics_libraries(const std::vector<std::string>& dirs
     return names;
 }
 
+// Through GModule, which holds its own lock around the loader's: some of the engine's libraries
+// open modules from their constructors (under the loader's lock), while GTK's threads open
+// theirs (the picture loaders) under GModule's lock and then wait for the loader's. Taken in
+// that one order, the two locks cannot hold each other up.
+GModule* open_library(const std::string& path) { return g_module_open(path.c_str(), G_MODULE_BIND_LOCAL); }
+
 void load_one_by_one(const std::vector<std::string>& objects, const std::vector<std::string>& dirs, Pace pace) {
     for (const auto& library : libraries_to_load(objects, dirs)) {
-        dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);  // a failure that matters shows below
+        open_library(library);  // a failure that matters shows below
         if (pace == Pace::MakingWay) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
@@ -94,6 +103,7 @@ Module linked_module() {
         m.prepare = &lumarin_web_engine_prepare;
         m.prewarm = &lumarin_web_engine_prewarm;
         m.make_browser = &lumarin_web_engine_make_browser;
+        m.end = &lumarin_web_engine_end;
     }
     return m;
 }
@@ -108,14 +118,18 @@ Module load_module(Pace pace) {
     // A module that is not there fails at once, before any window needs it.
     if (::access(path.c_str(), R_OK) == 0) load_one_by_one({path}, dirs, pace);
     // All relocations now, so that the first web view pays for none of them.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw Error("load the web engine", dlerror());
+    GModule* handle = open_library(path);
+    if (!handle) throw Error("load the web engine", g_module_error());
+    const auto entry = [handle](const char* name) {
+        gpointer address = nullptr;
+        return g_module_symbol(handle, name, &address) ? address : nullptr;
+    };
     Module m;
-    m.prepare = reinterpret_cast<decltype(m.prepare)>(dlsym(handle, "lumarin_web_engine_prepare"));
-    m.prewarm = reinterpret_cast<decltype(m.prewarm)>(dlsym(handle, "lumarin_web_engine_prewarm"));
-    m.make_browser =
-        reinterpret_cast<decltype(m.make_browser)>(dlsym(handle, "lumarin_web_engine_make_browser"));
-    if (!m.prepare || !m.prewarm || !m.make_browser)
+    m.prepare = reinterpret_cast<decltype(m.prepare)>(entry("lumarin_web_engine_prepare"));
+    m.prewarm = reinterpret_cast<decltype(m.prewarm)>(entry("lumarin_web_engine_prewarm"));
+    m.make_browser = reinterpret_cast<decltype(m.make_browser)>(entry("lumarin_web_engine_make_browser"));
+    m.end = reinterpret_cast<decltype(m.end)>(entry("lumarin_web_engine_end"));
+    if (!m.prepare || !m.prewarm || !m.make_browser || !m.end)
         throw Error("load the web engine", path + " lacks its entry points");
     load_one_by_one(graphics_libraries(dirs), dirs, pace);
     return m;
@@ -258,6 +272,10 @@ void first_frame_drawn() {
     if (l.first_frame) return;
     l.first_frame = true;
     schedule_prepare();
+}
+
+void program_ends() {
+    if (auto& l = loader(); l.module.end) l.module.end();
 }
 
 std::unique_ptr<HostedComponent> make_browser(const std::string& name, const WebViewSetup& setup) {

@@ -32,6 +32,9 @@ void first_frame_drawn();
 // cannot be made, one that refuses every call.
 std::unique_ptr<HostedComponent> make_browser(const std::string& name, const WebViewSetup& setup);
 
+// The program ends at once: the module tidies what must not outlast it (files half written).
+void program_ends();
+
 }  // namespace toolkit::web_engine
 
 // The module's entry points, looked up by these names.
@@ -41,4 +44,6 @@ void lumarin_web_engine_prepare(const toolkit::SandboxSupport* sandbox, toolkit:
 // Starts a web process ahead of the first view, which then uses it.
 void lumarin_web_engine_prewarm();
 toolkit::HostedComponent* lumarin_web_engine_make_browser(const toolkit::WebViewSetup* setup);
+// The program ends: nothing of the engine runs after this.
+void lumarin_web_engine_end();
 }

@@ -68,7 +68,7 @@ void WebViewStandIn::join(std::unique_ptr<HostedComponent> web_view) {
             // The name the window gave the page area, assistive technologies now find on the view.
             AtkObject* area = gtk_widget_get_accessible(area_);
             if (const char* name = atk_object_get_name(area); name && *name) {
-                atk_object_set_name(gtk_widget_get_accessible(view), name);
+                atk_object_set_name(gtk_widget_get_accessible(web_view_->named_widget()), name);
                 atk_object_set_name(area, "");
             }
         }

@@ -7,6 +7,7 @@
 
 #include "address.h"
 #include "page_print.h"
+#include "view_frame.h"
 
 namespace toolkit {
 namespace {
@@ -135,22 +136,13 @@ PageTools::~PageTools() {
 
 void PageTools::build() {
     add_style();
-    area_ = GTK_WIDGET(g_object_ref_sink(gtk_overlay_new()));
-    gtk_container_add(GTK_CONTAINER(area_), GTK_WIDGET(view_));
-    gtk_widget_show(GTK_WIDGET(view_));
-    // The focus and the name a window gives its page area belong to the page inside it too: a
-    // screen reader may announce either as the page takes the focus.
+    area_ = GTK_WIDGET(g_object_ref_sink(frame_view(view_)));
+    // The focus a window gives its page area belongs to the page inside it.
     g_signal_connect_swapped(area_, "grab-focus", G_CALLBACK(gtk_widget_grab_focus), view_);
-    // Named empty first: ATK tells of a name (to screen readers too) only once there was one before.
+    // Named empty first: ATK tells of a name (to screen readers too) only once there was one
+    // before, and the frame passes the name it is given on to the page.
     atk_object_set_name(gtk_widget_get_accessible(area_), "");
     atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view_)), "");
-    g_signal_connect(gtk_widget_get_accessible(area_), "notify::accessible-name",
-                     G_CALLBACK(+[](AtkObject* area, GParamSpec*, gpointer view) {
-                         const char* name = atk_object_get_name(area);
-                         if (!name || !*name) return;
-                         atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view)), name);
-                     }),
-                     view_);
 
     progress_ = gtk_progress_bar_new();
     add_class(progress_, "lumarin-load-progress");

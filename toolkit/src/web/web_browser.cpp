@@ -14,6 +14,9 @@
 #include "sandbox.h"
 #include "spelling.h"
 #include "toolkit/error.h"
+#include "downloads_window.h"
+#include "permission_questions.h"
+#include "view_frame.h"
 #include "web_downloads.h"
 #include "web_memory.h"
 #include "web_new_windows.h"
@@ -155,7 +158,9 @@ WebBrowser::WebBrowser(WebViewSetup setup)
     g_object_ref_sink(view_);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     open_new_windows_from(view_);
+    ask_before_permissions(view_);
     set_new_window_size(view_, setup.width, setup.height);
     show_link_targets(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
@@ -192,7 +197,12 @@ void WebBrowser::release_view() {
     g_object_unref(view);
 }
 
-GtkWidget* WebBrowser::widget() { return view_ ? tools_->area() : nullptr; }
+GtkWidget* WebBrowser::widget() { return view_ ? frame_view(view_) : nullptr; }
+
+void WebBrowser::set_owner(GtkWindow* owner) {
+    hung_page_->set_owner(owner);
+    show_downloads_on_key(owner);
+}
 
 void WebBrowser::navigate_for_user(PageAction action) {
     try {
@@ -227,6 +237,7 @@ void WebBrowser::user_call(const WebViewCall& call) {
     // Leaving the page, its dialog goes first: the page's process waits for its answer.
     if (acts_of(call) != Acts::Stops && acts_of(call) != Acts::Nothing) user_leaves_page(view_);
     if (hung_page_->before_user_call(call)) return;  // a hung page carries out no call
+    user_acted_on(view_);
     call.apply(*this);
     hung_page_->after_user_call();
 }
@@ -253,13 +264,35 @@ void WebBrowser::navigate2(const std::string& address) { load(address); }
 void WebBrowser::on_destroy(GtkWidget*, gpointer self) { static_cast<WebBrowser*>(self)->release_view(); }
 
 void WebBrowser::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                           gpointer) {
+                                           gpointer self) {
+    static_cast<WebBrowser*>(self)->new_process_ = true;
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const char* uri = webkit_web_view_get_uri(view);
     // The engine ends a process above its limit itself; one ended by our watch looks like a crash.
     const bool memory = web_process_ended_by_watch() || reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
     show_notice(view, "Page stopped", memory ? "This page used too much memory" : "This page stopped unexpectedly",
                 "The process that showed it has ended.", uri ? uri : "");
+}
+
+void WebBrowser::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    if (event != WEBKIT_LOAD_FINISHED || !std::exchange(static_cast<WebBrowser*>(self)->new_process_, false)) return;
+    // The engine's fault, with no API to ask for a paint: the first page of a new web process is
+    // not painted where something covered the view meanwhile (the Open dialog over it stays white
+    // once it closes, as EngineFaults' "with the Open dialog up" case shows). A change of the
+    // background colour has all of it painted.
+    g_timeout_add(100, repaint, g_object_ref(view));
+}
+
+gboolean WebBrowser::repaint(gpointer data) {
+    auto* view = WEBKIT_WEB_VIEW(data);
+    GdkRGBA colour{};
+    webkit_web_view_get_background_color(view, &colour);
+    GdkRGBA nudged = colour;
+    nudged.blue += colour.blue > 0.5 ? -1.0 / 255 : 1.0 / 255;
+    webkit_web_view_set_background_color(view, &nudged);
+    webkit_web_view_set_background_color(view, &colour);
+    g_object_unref(view);
+    return G_SOURCE_REMOVE;
 }
 
 gboolean WebBrowser::on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* uri, GError* error,

@@ -22,7 +22,8 @@ public:
     ~WebBrowser() override;
 
     GtkWidget* widget() override;
-    void set_owner(GtkWindow* owner) override { hung_page_->set_owner(owner); }
+    void set_owner(GtkWindow* owner) override;
+    GtkWidget* named_widget() override { return view_ ? GTK_WIDGET(view_) : nullptr; }
     Value invoke(int dispatch_id, CallKind kind, const std::vector<Value>& args) override;
     // A user's call, as from a button: the hung page's watch is told of it first.
     void user_call(const WebViewCall& call);
@@ -48,6 +49,8 @@ private:
     static void on_destroy(GtkWidget* view, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static gboolean repaint(gpointer view);
     static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent event, const char* uri, GError* error,
                                    gpointer self);
     // A page of ours in place of the one at address, with a link to load that again.
@@ -57,6 +60,7 @@ private:
     std::string home_page_;
     std::string search_address_;
     WebKitWebView* view_ = nullptr;  // ours until the view is destroyed; null once it is gone
+    bool new_process_ = false;       // the view's web process ended: its next page has a new one
     std::unique_ptr<HungPage> hung_page_;
     std::unique_ptr<PageTools> tools_;  // null once the view is gone
 };

@@ -6,7 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
 #include <utility>
+#include <vector>
+
+#include "downloads_window.h"
+#include "page_site.h"
+#include "question_bar.h"
+#include "web_new_windows.h"
 
 #include "dialogs.h"
 
@@ -28,6 +38,13 @@ std::string base_name(const std::string& path) {
 }
 
 // One download from its start to its end. The engine emits "finished" last, after "failed" too.
+// A download started again from its row, into the place chosen the first time.
+struct Retry {
+    DownloadRow* row;
+    std::string target;
+    bool replace;
+};
+
 struct Download {
     WebKitDownload* download;  // our reference, until "finished"
     std::string proposed;      // the bare name offered, for a failure before anything was chosen
@@ -35,8 +52,33 @@ struct Download {
     std::string part;          // our temporary file beside it, once made
     bool replace = false;      // the user confirmed replacing what is at target
     bool failed = false;
+    std::string failure;       // why, where it failed
+    bool by_itself = false;    // no press of the user's since the view's previous download
+    Site site;                 // of the page that started it
+    DownloadRow* row = nullptr;  // in the downloads window, once the user chose a place
+    std::optional<Retry> retry;
     GtkWidget* dialog = nullptr;
 };
+
+// What the engine offers to ask, one save question at a time, in the order the downloads came.
+std::deque<Download*> save_queue;
+Download* saving = nullptr;  // the one whose save question is up
+
+// A page's downloads after its first one that no press of the user's started, per site, while the
+// user is asked about them once; and the user's answer, for the rest of the run.
+std::map<std::string, std::vector<Download*>> held;
+std::map<std::string, bool> several_allowed;
+
+// Every temporary file being written, for the program's end.
+std::set<std::string> parts;
+
+constexpr const char* kPressesAtDownload = "lumarin-presses-at-download";
+constexpr const char* kPageWatched = "lumarin-download-page-watched";
+constexpr const char* kDownload = "lumarin-download";
+constexpr const char* kRetry = "lumarin-retry";
+WebKitWebContext* context_of_downloads = nullptr;
+
+std::function<void(DownloadRow*)> retry_of(const Download& d);
 
 // Null once the view is gone.
 GtkWindow* owner_of(WebKitDownload* download) {
@@ -61,9 +103,9 @@ void close_dialog(Download& d) {
 
 // Writes to a file of our own, made here so that nothing that exists is touched; the engine may
 // then overwrite that one file.
-void start_writing(Download& d, const std::string& target) {
+void start_writing(Download& d, const std::string& target, bool replace) {
     d.target = target;
-    d.replace = g_file_test(target.c_str(), G_FILE_TEST_EXISTS);  // GTK asked before it gave this
+    d.replace = replace;
     gchar* folder = g_path_get_dirname(target.c_str());
     const std::string name = base_name(target);
     std::string part = std::string(folder) + "/." + (name.size() <= 64 ? name : "download") + ".XXXXXX.part";
@@ -76,8 +118,13 @@ void start_writing(Download& d, const std::string& target) {
     }
     ::close(fd);
     d.part = part;
+    parts.insert(part);
     webkit_download_set_allow_overwrite(d.download, TRUE);
     webkit_download_set_destination(d.download, d.part.c_str());
+    if (d.row)
+        download_restarted(d.row, d.download);
+    else
+        d.row = show_download(d.download, d.target, owner_of(d.download), retry_of(d));
 }
 
 // Only a file the user confirmed replacing is replaced, even one that appeared since the question.
@@ -91,6 +138,8 @@ int move_into_place(const Download& d) {
     return 0;
 }
 
+void ask_next();
+
 void on_response(GtkDialog* dialog, int response, Download* d) {
     std::string target;
     if (response == GTK_RESPONSE_ACCEPT) {
@@ -100,21 +149,24 @@ void on_response(GtkDialog* dialog, int response, Download* d) {
         }
     }
     close_dialog(*d);
-    if (target.empty()) {
+    saving = nullptr;
+    if (target.empty())
         webkit_download_cancel(d->download);
-        return;
-    }
-    start_writing(*d, target);
+    else
+        start_writing(*d, target, g_file_test(target.c_str(), G_FILE_TEST_EXISTS));  // GTK asked first
+    ask_next();
 }
 
 // Its window went with the dialog up: no answer will come.
 void on_dialog_destroy(GtkWidget*, Download* d) {
     d->dialog = nullptr;
+    saving = nullptr;
     webkit_download_cancel(d->download);
+    ask_next();
 }
 
-gboolean on_decide_destination(WebKitDownload* download, const char* suggested, Download* d) {
-    d->proposed = proposed_file_name(suggested ? suggested : "");
+void ask_where(Download* d) {
+    WebKitDownload* download = d->download;
     const std::string save = gtk_word("_Save");
     GtkWidget* dialog = gtk_file_chooser_dialog_new(without_mnemonic(save).c_str(), owner_of(download),
                                                     GTK_FILE_CHOOSER_ACTION_SAVE,
@@ -132,41 +184,160 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     d->dialog = dialog;
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), d);
     g_signal_connect(dialog, "destroy", G_CALLBACK(on_dialog_destroy), d);
+    saving = d;
     gtk_window_present(GTK_WINDOW(dialog));
+}
+
+void ask_next() {
+    while (!saving && !save_queue.empty()) {
+        Download* d = save_queue.front();
+        save_queue.pop_front();
+        // Its page's window went while it waited: nobody to ask.
+        if (!webkit_download_get_web_view(d->download)) {
+            webkit_download_cancel(d->download);
+            continue;
+        }
+        ask_where(d);
+    }
+}
+
+void queue_for_saving(Download* d) {
+    save_queue.push_back(d);
+    ask_next();
+}
+
+void answer_several(const std::string& site, int answer) {
+    auto waiting = std::exchange(held[site], {});
+    held.erase(site);
+    if (answer == 0) several_allowed[site] = true;
+    if (answer == 1) several_allowed[site] = false;
+    for (Download* d : waiting) {
+        if (answer == 0)
+            queue_for_saving(d);
+        else
+            webkit_download_cancel(d->download);
+    }
+}
+
+// The second download a page starts by itself, and the rest, are asked about once for its site.
+void hold_for_question(Download* d) {
+    auto& waiting = held[d->site.origin];
+    waiting.push_back(d);
+    if (waiting.size() > 1) return;  // the question is up already
+    WebKitWebView* view = webkit_download_get_web_view(d->download);
+    const std::string site = d->site.origin;
+    Question q;
+    q.text = (d->site.host.empty() ? std::string("This page") : d->site.host) + " wants to download several files";
+    q.buttons = {"Allow", "Block"};
+    q.refusal = 1;
+    q.answered = [site](int answer, bool) { answer_several(site, answer); };
+    ask_in_bar(view, std::move(q));
+}
+
+gboolean on_decide_destination(WebKitDownload*, const char* suggested, Download* d) {
+    d->proposed = proposed_file_name(suggested ? suggested : "");
+    if (d->retry) {
+        d->row = d->retry->row;
+        start_writing(*d, d->retry->target, d->retry->replace);
+        return TRUE;
+    }
+    const auto verdict = several_allowed.find(d->site.origin);
+    if (d->by_itself && verdict != several_allowed.end() && !verdict->second)
+        webkit_download_cancel(d->download);  // the user blocked this site's
+    else if (d->by_itself && verdict == several_allowed.end() && webkit_download_get_web_view(d->download))
+        hold_for_question(d);
+    else
+        queue_for_saving(d);
     return TRUE;  // the engine waits for the destination, or the cancel, that the answer gives
 }
 
 gboolean on_failed(WebKitDownload*, GError* error, Download* d) {
     d->failed = true;
+    const bool cancelled = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+    d->failure = cancelled ? "Cancelled" : error->message;
+    const bool asking = d->dialog != nullptr;
     close_dialog(*d);
-    // Cancelled: by the user's answer, or by us after a box of our own.
-    if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-        report(*d, error->message);
+    if (asking) {
+        saving = nullptr;
+        ask_next();
+    }
+    // Cancelled: by the user's answer, or by us after a box of our own. Once it has a row, the
+    // row says what went wrong.
+    if (!cancelled && !d->row) report(*d, error->message);
     return FALSE;
+}
+
+void forget(Download* d) {
+    save_queue.erase(std::remove(save_queue.begin(), save_queue.end(), d), save_queue.end());
+    for (auto& [site, waiting] : held) waiting.erase(std::remove(waiting.begin(), waiting.end(), d), waiting.end());
+    if (saving == d) saving = nullptr;
 }
 
 void on_finished(WebKitDownload* download, Download* d) {
     close_dialog(*d);
+    forget(d);
+    std::string failure = d->failure;
     if (!d->part.empty()) {
         const int error = d->failed ? 0 : move_into_place(*d);
-        if (error) report(*d, g_strerror(error));
+        if (error) {
+            failure = g_strerror(error);
+            if (!d->row) report(*d, failure);
+        }
         if (d->failed || error) ::unlink(d->part.c_str());
+        parts.erase(d->part);
     }
+    if (d->row) download_ended(d->row, d->failed || !failure.empty() ? (failure.empty() ? "Failed" : failure) : "");
     g_signal_handlers_disconnect_by_data(download, d);
+    g_object_set_data(G_OBJECT(download), kDownload, nullptr);
     g_object_unref(download);
     delete d;
+    ask_next();
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
     auto* d = new Download{WEBKIT_DOWNLOAD(g_object_ref(download))};
+    if (auto* asked = static_cast<Retry*>(g_object_get_data(G_OBJECT(download), kRetry))) d->retry = *asked;
+    g_object_set_data(G_OBJECT(download), kDownload, d);
+    if (WebKitWebView* view = webkit_download_get_web_view(download)) {
+        d->site = site_of(webkit_web_view_get_uri(view));
+        // Counted from one: no data is a view without downloads yet.
+        if (!g_object_get_data(G_OBJECT(view), kPageWatched)) {  // a new page starts afresh
+            g_object_set_data(G_OBJECT(view), kPageWatched, GINT_TO_POINTER(1));
+            g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+                                 if (event == WEBKIT_LOAD_COMMITTED)
+                                     g_object_set_data(G_OBJECT(v), kPressesAtDownload, nullptr);
+                             }),
+                             nullptr);
+        }
+        const auto before = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view), kPressesAtDownload));
+        const unsigned now = user_presses() + 1;
+        d->by_itself = before != 0 && before == now;
+        g_object_set_data(G_OBJECT(view), kPressesAtDownload, GUINT_TO_POINTER(now));
+    }
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), d);
     g_signal_connect(download, "failed", G_CALLBACK(on_failed), d);
     g_signal_connect(download, "finished", G_CALLBACK(on_finished), d);
 }
 
+std::function<void(DownloadRow*)> retry_of(const Download& d) {
+    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(d.download));
+    return [uri = std::string(uri ? uri : ""), target = d.target, replace = d.replace](DownloadRow* row) {
+        WebKitDownload* again = webkit_web_context_download_uri(context_of_downloads, uri.c_str());
+        const Retry retry{row, target, replace};
+        // The engine tells of its start later, or has done so already.
+        if (auto* started = static_cast<Download*>(g_object_get_data(G_OBJECT(again), kDownload)))
+            started->retry = retry;
+        else
+            g_object_set_data_full(G_OBJECT(again), kRetry, new Retry(retry),
+                                   [](gpointer r) { delete static_cast<Retry*>(r); });
+        g_object_unref(again);
+    };
+}
+
 }  // namespace
 
 void ask_before_downloads(WebKitWebContext* context) {
+    context_of_downloads = context;
     g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 
@@ -176,6 +347,13 @@ std::string proposed_file_name(const std::string& suggested) {
     if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
     name.erase(0, name.find_first_not_of('.'));
     return name.empty() ? "download" : name;
+}
+
+void user_acted_on(WebKitWebView* view) { g_object_set_data(G_OBJECT(view), kPressesAtDownload, nullptr); }
+
+void remove_unfinished_downloads() {
+    for (const auto& part : parts) ::unlink(part.c_str());
+    parts.clear();
 }
 
 }  // namespace toolkit

@@ -14,4 +14,10 @@ void ask_before_downloads(WebKitWebContext* context);
 // leading dots, never empty.
 std::string proposed_file_name(const std::string& suggested);
 
+// The user sent the view somewhere (a button, a typed address): its next download is the user's.
+void user_acted_on(WebKitWebView* view);
+
+// The program ends: what is being written goes, rather than stay as a temporary file.
+void remove_unfinished_downloads();
+
 }  // namespace toolkit

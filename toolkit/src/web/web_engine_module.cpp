@@ -1,5 +1,6 @@
 // The entry points of the web engine module (see web_engine.h).
 #include "web_browser.h"
+#include "web_downloads.h"
 #include "tunables.h"
 #include "web_engine.h"
 
@@ -15,5 +16,7 @@ void lumarin_web_engine_prewarm() { toolkit::prewarm_web_engine(); }
 toolkit::HostedComponent* lumarin_web_engine_make_browser(const toolkit::WebViewSetup* setup) {
     return new toolkit::WebBrowser(*setup);
 }
+
+void lumarin_web_engine_end() { toolkit::remove_unfinished_downloads(); }
 
 }

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "dialogs.h"
+#include "downloads_window.h"
+#include "view_frame.h"
 #include "link_status.h"
 #include "page_guards.h"
 #include "page_tools.h"
+#include "permission_questions.h"
 
 namespace toolkit {
 namespace {
@@ -49,9 +52,12 @@ void on_close(WebKitWebView* view, gpointer);
 GtkWidget* new_window_for(WebKitWebView* opener) {
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
+    gtk_container_add(GTK_CONTAINER(window), frame_view(view));  // it holds the view from here on
     if (const char* home = static_cast<const char*>(g_object_get_data(G_OBJECT(opener), kHomePageKey)))
         g_object_set_data_full(G_OBJECT(view), kHomePageKey, g_strdup(home), g_free);
-    gtk_container_add(GTK_CONTAINER(window), give_page_tools(view));  // it holds the view from here on
+    give_page_tools(view);
+    show_downloads_on_key(GTK_WINDOW(window));
+    ask_before_permissions(view);
     if (GtkWindow* own = window_of(GTK_WIDGET(opener))) {
         GList* icons = gtk_window_get_icon_list(own);
         gtk_window_set_icon_list(GTK_WINDOW(window), icons);
@@ -173,6 +179,8 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
 }
 
 }  // namespace
+
+unsigned user_presses() { return presses; }
 
 void set_new_window_size(WebKitWebView* view, int width, int height) {
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+namespace toolkit {
+
+// One download's row in the downloads window: the program's one window of this run's downloads,
+// newest first, each with its progress and what can be done with it.
+struct DownloadRow;
+
+// Shows a download the user has chosen a place for, bringing the window up near the given one.
+// retry starts it again into the same place and hands the row the new download.
+DownloadRow* show_download(WebKitDownload* download, const std::string& target, GtkWindow* near,
+                           std::function<void(DownloadRow*)> retry);
+
+// The download of the row started again.
+void download_restarted(DownloadRow* row, WebKitDownload* download);
+
+// The row's download has ended: whole and in place where failure is empty, else why not.
+void download_ended(DownloadRow* row, const std::string& failure);
+
+// Brings the downloads window up again, near the given window.
+void show_downloads_window(GtkWindow* near);
+
+// Ctrl+Shift+Y in the window brings the downloads window up again, wherever the focus is.
+void show_downloads_on_key(GtkWindow* window);
+
+// The window, or null where none was made yet; for the tests.
+GtkWindow* downloads_window();
+
+// Where "Open Folder" goes first: the file manager's interface on the session bus. Tests name
+// another; empty gives the usual one back.
+void set_file_manager_bus_name(const std::string& name);
+
+// What "Open" and "Open Folder" hand an address to: the desktop's application for it, unless a
+// test gives its own (which answers whether it could); null gives the desktop's back.
+void set_launcher(std::function<bool(const std::string& uri)> launcher);
+
+}  // namespace toolkit
