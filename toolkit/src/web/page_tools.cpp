@@ -152,18 +152,20 @@ void PageTools::build() {
 
     zoom_label_ = gtk_label_new("");
     add_class(zoom_label_, "lumarin-zoom-level");
-    gtk_widget_set_valign(zoom_label_, GTK_ALIGN_END);
-    gtk_widget_set_halign(zoom_label_, GTK_ALIGN_END);
-    gtk_widget_set_margin_end(zoom_label_, 12);
-    gtk_widget_set_margin_bottom(zoom_label_, 12);
+    // Top left, as the find bar: the part of the view that a small window still shows, the bar's
+    // height below the top so that both can show.
+    gtk_widget_set_valign(zoom_label_, GTK_ALIGN_START);
+    gtk_widget_set_halign(zoom_label_, GTK_ALIGN_START);
+    gtk_widget_set_margin_start(zoom_label_, 12);
+    gtk_widget_set_margin_top(zoom_label_, 48);
     // Read out as it shows.
     atk_object_set_role(gtk_widget_get_accessible(zoom_label_), ATK_ROLE_NOTIFICATION);
 
     find_bar_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     add_class(find_bar_, "lumarin-find-bar");
     gtk_widget_set_valign(find_bar_, GTK_ALIGN_START);
-    gtk_widget_set_halign(find_bar_, GTK_ALIGN_END);
-    gtk_widget_set_margin_end(find_bar_, 16);
+    gtk_widget_set_halign(find_bar_, GTK_ALIGN_START);
+    gtk_widget_set_margin_start(find_bar_, 8);
     name_for_screen_readers(find_bar_, "Find in page", ATK_ROLE_TOOL_BAR);
     find_entry_ = gtk_search_entry_new();
     gtk_entry_set_width_chars(GTK_ENTRY(find_entry_), 24);
