@@ -34,7 +34,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/com.example.lumarin.metainfo.xml
 
 # The Debian package: shared-library dependencies from dpkg-shlibdeps, and what the program
 # needs at run time but does not link: the media plugins, the engine's sandbox, the fonts that
-# stand in for the designs' faces, the certificate authorities that TLS is checked against.
+# stand in for the designs' faces, the certificate authorities that TLS is checked against, the
+# English spelling dictionary.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumarin)
 set(CPACK_PACKAGE_VENDOR Lumarin)
@@ -48,5 +49,5 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tavrin Ondrel <${CONTACT_EMAIL_ADDRESS}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, bubblewrap, xdg-dbus-proxy, fonts-liberation2, ca-certificates, libgcr-ui-3-1")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, bubblewrap, xdg-dbus-proxy, fonts-liberation2, ca-certificates, libgcr-ui-3-1, hunspell-en-us")
 include(CPack)

@@ -137,7 +137,8 @@ TEST(Install, DebianPackageDeclaresItsDependenciesAndTheInstalledProgramStarts) 
     const std::string depends = output("dpkg-deb -f " + quoted(deb) + " Depends");
     for (const char* package : {"libwebkit2gtk-4.1-0", "libgtkmm-3.0-1v5", "gstreamer1.0-plugins-good",
                                 "gstreamer1.0-plugins-bad", "gstreamer1.0-libav", "bubblewrap",
-                                "xdg-dbus-proxy", "fonts-liberation2", "ca-certificates", "libgcr-ui-3-1"})
+                                "xdg-dbus-proxy", "fonts-liberation2", "ca-certificates", "libgcr-ui-3-1",
+                                "hunspell-en-us"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in: " << depends;
     // Every name is a real package, present here as the setup installs them.
     std::stringstream names(depends);

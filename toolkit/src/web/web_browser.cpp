@@ -10,7 +10,9 @@
 #include "link_status.h"
 #include "page_dialogs.h"
 #include "page_guards.h"
+#include "page_tools.h"
 #include "sandbox.h"
+#include "spelling.h"
 #include "toolkit/error.h"
 #include "downloads_window.h"
 #include "external_links.h"
@@ -22,6 +24,9 @@
 
 namespace toolkit {
 namespace {
+
+// The refresh level that asks for the page anew, past any cache.
+constexpr std::int32_t kRefreshCompletely = 3;
 
 std::string escape_html(const std::string& text) {
     gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
@@ -144,6 +149,7 @@ void prepare_web_engine(const SandboxSupport* known) {
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     ask_before_downloads(context);
+    check_spelling(context);
 }
 
 WebBrowser::WebBrowser(WebViewSetup setup)
@@ -162,6 +168,8 @@ WebBrowser::WebBrowser(WebViewSetup setup)
     // Destroyed with its window, the view is gone even while our reference keeps the object.
     g_signal_connect(view_, "destroy", G_CALLBACK(on_destroy), this);
     guard_page(view_);
+    g_object_set_data_full(G_OBJECT(view_), kHomePageKey, g_strdup(home_page_.c_str()), g_free);
+    tools_ = std::make_unique<PageTools>(view_, [this](PageAction action) { navigate_for_user(action); });
     g_signal_connect(view_, "draw", G_CALLBACK(paint_page_background), nullptr);  // before the engine's
     hung_page_ = std::make_unique<HungPage>(
         view_,
@@ -186,6 +194,7 @@ WebBrowser::~WebBrowser() { release_view(); }
 void WebBrowser::release_view() {
     if (!view_) return;
     WebKitWebView* view = std::exchange(view_, nullptr);
+    tools_.reset();
     g_signal_handlers_disconnect_by_data(view, this);
     g_object_unref(view);
 }
@@ -195,6 +204,23 @@ GtkWidget* WebBrowser::widget() { return view_ ? frame_view(view_) : nullptr; }
 void WebBrowser::set_owner(GtkWindow* owner) {
     hung_page_->set_owner(owner);
     show_downloads_on_key(owner);
+}
+
+void WebBrowser::navigate_for_user(PageAction action) {
+    try {
+        switch (action) {
+            case PageAction::Reload: user_call(web_view_call<web_view::Refresh2>(std::optional<std::int32_t>{})); break;
+            case PageAction::ReloadBypassingCache: user_call(web_view_call<web_view::Refresh2>(kRefreshCompletely)); break;
+            case PageAction::GoBack: user_call(web_view_call<web_view::GoBack>()); break;
+            case PageAction::GoForward: user_call(web_view_call<web_view::GoForward>()); break;
+            case PageAction::GoHome: user_call(web_view_call<web_view::GoHome>()); break;
+            case PageAction::Stop: user_call(web_view_call<web_view::Stop>()); break;
+            default: break;
+        }
+    } catch (const Error& error) {
+        // From a key, not a procedure of the form's: nobody to hand it to.
+        std::cerr << g_get_prgname() << ": " << error.what() << std::endl;
+    }
 }
 
 void WebBrowser::load(const std::string& typed) {
@@ -229,7 +255,12 @@ void WebBrowser::go_forward() {
 
 void WebBrowser::go_home() { load(home_page_); }
 void WebBrowser::navigate(const std::string& address) { load(address); }
-void WebBrowser::refresh2(std::optional<std::int32_t>) { webkit_web_view_reload(view_); }
+void WebBrowser::refresh2(std::optional<std::int32_t> level) {
+    if (level == kRefreshCompletely)
+        webkit_web_view_reload_bypass_cache(view_);
+    else
+        webkit_web_view_reload(view_);
+}
 void WebBrowser::stop() { webkit_web_view_stop_loading(view_); }
 void WebBrowser::navigate2(const std::string& address) { load(address); }
 

@@ -7,6 +7,7 @@
 
 #include "hosted_component.h"
 #include "hung_page.h"
+#include "page_tools.h"
 #include "web_view_operations.h"
 #include "web_view_setup.h"
 
@@ -29,6 +30,7 @@ public:
 
     // For the component's own tests.
     WebKitWebView* view() const { return view_; }
+    PageTools* tools() const { return tools_.get(); }
 
 private:
     // The operations, carried out on the live view; the hung page's watch already told of the call.
@@ -42,6 +44,8 @@ private:
 
     void load(const std::string& typed);
     void release_view();
+    // What a key or a mouse button asks for, as a button's call asks it.
+    void navigate_for_user(PageAction action);
     static void on_destroy(GtkWidget* view, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
@@ -58,6 +62,7 @@ private:
     WebKitWebView* view_ = nullptr;  // ours until the view is destroyed; null once it is gone
     bool new_process_ = false;       // the view's web process ended: its next page has a new one
     std::unique_ptr<HungPage> hung_page_;
+    std::unique_ptr<PageTools> tools_;  // null once the view is gone
 };
 
 // The engine's context of every view of ours: its sandbox, data, cache model and memory limits.

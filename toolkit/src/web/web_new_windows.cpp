@@ -8,6 +8,7 @@
 #include "link_status.h"
 #include "page_guards.h"
 #include "external_links.h"
+#include "page_tools.h"
 #include "permission_questions.h"
 
 namespace toolkit {
@@ -53,6 +54,9 @@ GtkWidget* new_window_for(WebKitWebView* opener) {
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
     gtk_container_add(GTK_CONTAINER(window), frame_view(view));  // it holds the view from here on
+    if (const char* home = static_cast<const char*>(g_object_get_data(G_OBJECT(opener), kHomePageKey)))
+        g_object_set_data_full(G_OBJECT(view), kHomePageKey, g_strdup(home), g_free);
+    give_page_tools(view);
     show_downloads_on_key(GTK_WINDOW(window));
     ask_before_permissions(view);
     open_other_links_elsewhere(view);
