@@ -331,7 +331,7 @@ class RefusedCertificates : public PageTakeover {
 protected:
     void SetUp() override {
         PageTakeover::SetUp();
-        if (!g_find_program_in_path("openssl")) GTEST_SKIP() << "openssl, which makes the test certificates, is missing";
+        if (g_autofree gchar* openssl = g_find_program_in_path("openssl"); !openssl) GTEST_SKIP() << "openssl, which makes the test certificates, is missing";
         folder = std::filesystem::temp_directory_path() / ("lumarin-certificates-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         for (const char* name : {"first", "second"}) {

@@ -23,6 +23,13 @@ public:
     }
     void stop() override { seen.push_back("stop"); }
     void navigate2(const std::string& address) override { seen.push_back("navigate2 " + address); }
+    void find() override { seen.push_back("find"); }
+    void find_next() override { seen.push_back("find_next"); }
+    void find_previous() override { seen.push_back("find_previous"); }
+    void zoom_in() override { seen.push_back("zoom_in"); }
+    void zoom_out() override { seen.push_back("zoom_out"); }
+    void zoom_reset() override { seen.push_back("zoom_reset"); }
+    void print() override { seen.push_back("print"); }
 };
 
 // Compile-time checks: a wrong id or wrong arguments do not build.

@@ -38,6 +38,13 @@ public:
     virtual void refresh2(std::optional<std::int32_t> level) = 0;
     virtual void stop() = 0;
     virtual void navigate2(const std::string& address) = 0;
+    virtual void find() = 0;  // opens the find bar
+    virtual void find_next() = 0;
+    virtual void find_previous() = 0;
+    virtual void zoom_in() = 0;
+    virtual void zoom_out() = 0;
+    virtual void zoom_reset() = 0;
+    virtual void print() = 0;  // the print dialog
 };
 
 namespace web_view {
@@ -51,6 +58,13 @@ inline constexpr auto table = std::tuple{
     typed::method<Refresh2,  &WebView::refresh2>  ("Refresh2",  int(Acts::Loads)),
     typed::method<Stop,      &WebView::stop>      ("Stop",      int(Acts::Stops)),
     typed::method<Navigate2, &WebView::navigate2> ("Navigate2", int(Acts::LoadsAddress)),
+    typed::method<Find,         &WebView::find>         ("Find",         int(Acts::Nothing)),
+    typed::method<FindNext,     &WebView::find_next>    ("FindNext",     int(Acts::Nothing)),
+    typed::method<FindPrevious, &WebView::find_previous>("FindPrevious", int(Acts::Nothing)),
+    typed::method<ZoomIn,       &WebView::zoom_in>      ("ZoomIn",       int(Acts::Nothing)),
+    typed::method<ZoomOut,      &WebView::zoom_out>     ("ZoomOut",      int(Acts::Nothing)),
+    typed::method<ZoomReset,    &WebView::zoom_reset>   ("ZoomReset",    int(Acts::Nothing)),
+    typed::method<Print,        &WebView::print>        ("Print",        int(Acts::Nothing)),
 };
 // clang-format on
 

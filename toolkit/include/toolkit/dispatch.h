@@ -34,6 +34,14 @@ constexpr int Navigate = 104;
 constexpr int Refresh2 = 105;
 constexpr int Stop = 106;
 constexpr int Navigate2 = 500;
+// The web view's own tools, which its keys reach.
+constexpr int Find = 600;
+constexpr int FindNext = 601;
+constexpr int FindPrevious = 602;
+constexpr int ZoomIn = 603;
+constexpr int ZoomOut = 604;
+constexpr int ZoomReset = 605;
+constexpr int Print = 606;
 }  // namespace web_view
 
 // Dispatch ids of the common dialog; its operations are toolkit/src/common_dialog.h.

@@ -212,7 +212,7 @@ PageTools::Parts PageTools::parts() const {
             GTK_PROGRESS_BAR(progress_)};
 }
 
-void PageTools::act(PageAction action) {
+void PageTools::use_tool(PageAction action) {
     switch (action) {
         case PageAction::Find: open_find(); break;
         case PageAction::FindNext: find_next(); break;
@@ -221,7 +221,7 @@ void PageTools::act(PageAction action) {
         case PageAction::ZoomIn:
         case PageAction::ZoomOut:
         case PageAction::ZoomReset: zoom(action); break;
-        default: navigate_(action); break;
+        default: break;
     }
 }
 
@@ -472,7 +472,9 @@ GtkWidget* give_page_tools(WebKitWebView* view) {
                     if (const auto address = complete_address(home)) webkit_web_view_load_uri(view, address->c_str());
                 break;
             case PageAction::Stop: webkit_web_view_stop_loading(view); break;
-            default: break;
+            default:
+                if (auto* tools = page_tools_of(view)) tools->use_tool(action);
+                break;
         }
     });
     g_object_set_data_full(G_OBJECT(view), kToolsKey, tools, [](gpointer t) { delete static_cast<PageTools*>(t); });

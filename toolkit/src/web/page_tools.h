@@ -25,7 +25,10 @@ public:
 
     // The view in its page area: what to place in a window.
     GtkWidget* area() const { return area_; }
-    void act(PageAction action);
+    // What a key or mouse button asks for: all of it through the owner's navigate.
+    void act(PageAction action) { navigate_(action); }
+    // The tools' own actions: find, print, zoom.
+    void use_tool(PageAction action);
 
     void zoom(PageAction action);  // ZoomIn, ZoomOut, ZoomReset
     void open_find();

@@ -215,7 +215,13 @@ void WebBrowser::navigate_for_user(PageAction action) {
             case PageAction::GoForward: user_call(web_view_call<web_view::GoForward>()); break;
             case PageAction::GoHome: user_call(web_view_call<web_view::GoHome>()); break;
             case PageAction::Stop: user_call(web_view_call<web_view::Stop>()); break;
-            default: break;
+            case PageAction::Find: user_call(web_view_call<web_view::Find>()); break;
+            case PageAction::FindNext: user_call(web_view_call<web_view::FindNext>()); break;
+            case PageAction::FindPrevious: user_call(web_view_call<web_view::FindPrevious>()); break;
+            case PageAction::ZoomIn: user_call(web_view_call<web_view::ZoomIn>()); break;
+            case PageAction::ZoomOut: user_call(web_view_call<web_view::ZoomOut>()); break;
+            case PageAction::ZoomReset: user_call(web_view_call<web_view::ZoomReset>()); break;
+            case PageAction::Print: user_call(web_view_call<web_view::Print>()); break;
         }
     } catch (const Error& error) {
         // From a key, not a procedure of the form's: nobody to hand it to.
@@ -263,6 +269,13 @@ void WebBrowser::refresh2(std::optional<std::int32_t> level) {
 }
 void WebBrowser::stop() { webkit_web_view_stop_loading(view_); }
 void WebBrowser::navigate2(const std::string& address) { load(address); }
+void WebBrowser::find() { tools_->use_tool(PageAction::Find); }
+void WebBrowser::find_next() { tools_->use_tool(PageAction::FindNext); }
+void WebBrowser::find_previous() { tools_->use_tool(PageAction::FindPrevious); }
+void WebBrowser::zoom_in() { tools_->use_tool(PageAction::ZoomIn); }
+void WebBrowser::zoom_out() { tools_->use_tool(PageAction::ZoomOut); }
+void WebBrowser::zoom_reset() { tools_->use_tool(PageAction::ZoomReset); }
+void WebBrowser::print() { tools_->use_tool(PageAction::Print); }
 
 void WebBrowser::on_destroy(GtkWidget*, gpointer self) { static_cast<WebBrowser*>(self)->release_view(); }
 

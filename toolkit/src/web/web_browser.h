@@ -41,6 +41,13 @@ private:
     void refresh2(std::optional<std::int32_t> level) override;
     void stop() override;
     void navigate2(const std::string& address) override;
+    void find() override;
+    void find_next() override;
+    void find_previous() override;
+    void zoom_in() override;
+    void zoom_out() override;
+    void zoom_reset() override;
+    void print() override;
 
     void load(const std::string& typed);
     void release_view();
