@@ -250,9 +250,19 @@ TEST_F(LinkTargets, LinksOpenInWindowsOfTheirOwnWhenTheUserAsks) {
         EXPECT_EQ(server.count("/target"), requests + 1);
         EXPECT_EQ(testing_support::uri_of(view()), server.url(c.opener)) << "the opener stays where it was";
         // Its own links float over it too.
-        move_to(view_of(opened), 50, 50);
-        EXPECT_TRUE(pump_until([&] { return toolkit::link_status_shown(view_of(opened)).text == server.url("/links"); },
-                               10s));
+        // Moved again until it shows: a move that comes before the new page is laid out finds no link.
+        int nudge = 0;
+        auto next_move = std::chrono::steady_clock::now();
+        EXPECT_TRUE(pump_until(
+            [&] {
+                if (std::chrono::steady_clock::now() >= next_move) {
+                    move_to(view_of(opened), 50 + nudge, 50);
+                    nudge = 1 - nudge;
+                    next_move += 250ms;
+                }
+                return toolkit::link_status_shown(view_of(opened)).text == server.url("/links");
+            },
+            10s));
         gtk_widget_destroy(GTK_WIDGET(opened));
     }
 }

@@ -50,8 +50,9 @@ TEST_P(FirstPaint, WebViewIsWhiteUntilItsFirstFrame) {
     if (!c.web_process_held) EXPECT_TRUE(session.server().wait_for_count("/", 1, 20s)) << "the start page is asked for";
     const auto o = session.client();
     const int surface_top = session.first_row(o.x + 1200, o.y, kDesignYellow);
-    // The web view's rectangle is (0, 64) 1017 x 665 on the surface: near its corners, and its middle.
-    const Point inside[] = {{o.x + 2, surface_top + 66},    {o.x + 1014, surface_top + 66},
+    // The web view's rectangle is (0, 64) 1017 x 665 on the surface: near its corners, and its
+    // middle; the top ones clear of the load progress line along its top edge.
+    const Point inside[] = {{o.x + 2, surface_top + 70},    {o.x + 1014, surface_top + 70},
                             {o.x + 500, surface_top + 400}, {o.x + 2, surface_top + 726},
                             {o.x + 1014, surface_top + 726}};
     EXPECT_GT(surface_top, o.y) << "no bare surface right of the layout";
