@@ -452,6 +452,12 @@ TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
         const int finished_before = finished;
         browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {c.site.url("/burst")});
 
+        // Its folder as soon as GTK has it.
+        auto folder_shown = [] {
+            gchar* current = shown_save_dialog() ? gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(shown_save_dialog())) : nullptr;
+            g_free(current);
+            return current != nullptr;
+        };
         int most = 0;
         auto watch = [&](const std::function<bool()>& done) {
             return pump_until([&] {
@@ -464,16 +470,13 @@ TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
             << ", question " << bar_text(toolkit::shown_question(browser.view())) << ", requests " << server.requests().size()
             << ", page " << webkit_web_view_get_uri(browser.view());
         EXPECT_EQ(bar_text(toolkit::shown_question(browser.view())), "127.0.0.1 wants to download several files");
+        // Answered once GTK shows its folder, as a person would: a chooser closed while it still
+        // reads its folder leaves a block of GTK's own behind.
+        ASSERT_TRUE(watch(folder_shown)) << "the first save dialog";
         gtk_dialog_response(GTK_DIALOG(shown_save_dialog()), GTK_RESPONSE_CANCEL);  // the first one
         ASSERT_TRUE(watch([&] { return finished == finished_before + 1; }));
         gtk_info_bar_response(toolkit::shown_question(browser.view()), c.answer);
         for (std::size_t saved = 0; saved < c.files; ++saved) {
-            // Its folder as soon as GTK has it.
-            auto folder_shown = [] {
-                gchar* current = shown_save_dialog() ? gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(shown_save_dialog())) : nullptr;
-                g_free(current);
-                return current != nullptr;
-            };
             ASSERT_TRUE(watch(folder_shown)) << "save dialog " << saved;
             gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(shown_save_dialog()));
             EXPECT_EQ(std::string(current ? current : ""), folder.string());
@@ -496,9 +499,11 @@ TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
 // Watched in the downloads window: it moves, Cancel leaves nothing, Try Again finishes it in the
 // place chosen, and then it can be opened and shown in its folder.
 TEST_F(Downloads, TheDownloadsWindowFollowsADownloadToItsEnd) {
-    auto slow = attachment("big.bin", std::string(3 * 1024 * 1024, 'x'));
+    // Some 12 s long: what arrives while the save dialog is up is kept for it, and a slow build
+    // (the sanitizers') takes seconds to show and answer that dialog.
+    auto slow = attachment("big.bin", std::string(6 * 1024 * 1024, 'x'));
     slow.content_type = "application/octet-stream";
-    slow.bytes_per_second = 1024 * 1024;
+    slow.bytes_per_second = 512 * 1024;
     server.route("/slow", slow);
     const fs::path folder = root / "watched";
     fs::create_directory(folder);
@@ -521,7 +526,7 @@ TEST_F(Downloads, TheDownloadsWindowFollowsADownloadToItsEnd) {
     const Row moving = newest_row();
     EXPECT_EQ(moving.buttons, std::vector<std::string>{"Cancel"});
     const std::string space = "\u00a0";  // GLib's, between a size and its unit
-    EXPECT_NE(moving.status.find(" of 3.1" + space + "MB, "), std::string::npos) << moving.status;
+    EXPECT_NE(moving.status.find(" of 6.3" + space + "MB, "), std::string::npos) << moving.status;
     EXPECT_NE(moving.status.find("/s, "), std::string::npos) << moving.status;
     EXPECT_NE(moving.status.find(" s left"), std::string::npos) << moving.status;
     ASSERT_TRUE(pump_until([&] { return newest_row().fraction > moving.fraction; }, 20s)) << "it did not move";
@@ -537,11 +542,11 @@ TEST_F(Downloads, TheDownloadsWindowFollowsADownloadToItsEnd) {
     EXPECT_EQ(newest_row().buttons, std::vector<std::string>{"Try Again"});
 
     gtk_button_clicked(GTK_BUTTON(find_button("Try Again")));
-    ASSERT_TRUE(pump_until([&] { return finished > finished_before + 1; }, 30s)) << newest_row().status;
+    ASSERT_TRUE(pump_until([&] { return finished > finished_before + 1; }, 60s)) << newest_row().status;
     EXPECT_EQ(shown_save_dialog(), nullptr) << "asked again";
     const Row done = newest_row();
     EXPECT_EQ(done.buttons, (std::vector<std::string>{"Open", "Open Folder"})) << done.status;
-    EXPECT_EQ(done.status, "3.1" + space + "MB");
+    EXPECT_EQ(done.status, "6.3" + space + "MB");
     EXPECT_EQ(files_in(folder).size(), 1u) << summary(files_in(folder));
     EXPECT_TRUE(fs::exists(folder / "big.bin"));
 
