@@ -15,6 +15,7 @@
 #include "spelling.h"
 #include "toolkit/error.h"
 #include "downloads_window.h"
+#include "dropped_files.h"
 #include "external_links.h"
 #include "permission_questions.h"
 #include "view_frame.h"
@@ -163,6 +164,7 @@ WebBrowser::WebBrowser(WebViewSetup setup)
     open_new_windows_from(view_);
     ask_before_permissions(view_);
     open_other_links_elsewhere(view_);
+    take_dropped_files(view_);
     set_new_window_size(view_, setup.width, setup.height);
     show_link_targets(view_);
     // Destroyed with its window, the view is gone even while our reference keeps the object.
