@@ -6,14 +6,31 @@
 #include <glib/gstdio.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "gtk_pump.h"
 #include "web_view_fixture.h"
+#include "x_session.h"
 
 namespace {
 
 using namespace testing_support;
+
+// The drags move the real pointer: an X display of its own, where no other test's window comes
+// between. Set up before the toolkit, which opens the display.
+class OwnDisplay : public ::testing::Environment {
+public:
+    void SetUp() override {
+        x_.emplace();
+        ::setenv("DISPLAY", x_->display().c_str(), 1);
+    }
+    void TearDown() override { x_.reset(); }
+
+private:
+    std::optional<XSession> x_;
+};
+[[maybe_unused]] auto* const own_display = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
 
 const char* const kPage = R"(<!DOCTYPE html><html><head><title>drops</title>
 <style>body{margin:0} #area{position:absolute;left:0;top:0;width:400px;height:150px;background:#cde}
