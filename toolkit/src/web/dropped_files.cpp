@@ -69,6 +69,10 @@ std::string json_string(const std::string& s) {
 // The files of a list of addresses, as the script takes them; empty unless every one is a
 // readable local file.
 std::string files_of(const std::vector<std::string>& uris) {
+    // Read whole, here and again in the page: past this, left to the engine rather than risk the
+    // memory of both processes on one drop.
+    constexpr goffset kMostBytes = 64 * 1024 * 1024;
+    goffset total = 0;
     std::string list = "[";
     for (const auto& uri : uris) {
         GFile* file = g_file_new_for_uri(uri.c_str());
@@ -76,8 +80,9 @@ std::string files_of(const std::vector<std::string>& uris) {
         GFileInfo* info = g_file_query_info(file, "standard::*,time::modified", G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
         gchar* contents = nullptr;
         gsize length = 0;
+        if (info) total += g_file_info_get_size(info);
         const bool read = path && info && g_file_info_get_file_type(info) == G_FILE_TYPE_REGULAR &&
-                          g_file_get_contents(path, &contents, &length, nullptr);
+                          total <= kMostBytes && g_file_get_contents(path, &contents, &length, nullptr);
         if (read) {
             gchar* data = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
             gchar* name = g_filename_display_basename(path);
