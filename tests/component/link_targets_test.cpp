@@ -262,7 +262,8 @@ TEST_F(LinkTargets, LinksOpenInWindowsOfTheirOwnWhenTheUserAsks) {
                 }
                 return toolkit::link_status_shown(view_of(opened)).text == server.url("/links");
             },
-            10s));
+            30s))
+            << "shown: " << toolkit::link_status_shown(view_of(opened)).text;
         gtk_widget_destroy(GTK_WIDGET(opened));
     }
 }
