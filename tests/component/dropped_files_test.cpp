@@ -11,26 +11,14 @@
 
 #include "gtk_pump.h"
 #include "web_view_fixture.h"
-#include "x_session.h"
+#include "own_display.h"
 
 namespace {
 
 using namespace testing_support;
 
-// The drags move the real pointer: an X display of its own, where no other test's window comes
-// between. Set up before the toolkit, which opens the display.
-class OwnDisplay : public ::testing::Environment {
-public:
-    void SetUp() override {
-        x_.emplace();
-        ::setenv("DISPLAY", x_->display().c_str(), 1);
-    }
-    void TearDown() override { x_.reset(); }
-
-private:
-    std::optional<XSession> x_;
-};
-[[maybe_unused]] auto* const own_display = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
+// The drags move the real pointer: an X display of its own.
+LUMARIN_TESTS_ON_THEIR_OWN_DISPLAY;
 
 const char* const kPage = R"(<!DOCTYPE html><html><head><title>drops</title>
 <style>body{margin:0} #area{position:absolute;left:0;top:0;width:400px;height:150px;background:#cde}

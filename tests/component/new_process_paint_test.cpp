@@ -11,7 +11,7 @@
 
 #include "processes.h"
 #include "web_view_fixture.h"
-#include "x_session.h"
+#include "own_display.h"
 
 namespace {
 
@@ -20,20 +20,8 @@ using testing_support::pump_until;
 using testing_support::titled_page;
 namespace ids = toolkit::web_view;
 
-// The test reads the screen: an X display of its own, where no other test's window comes over
-// its own. Set up before the toolkit, which opens the display.
-class OwnDisplay : public ::testing::Environment {
-public:
-    void SetUp() override {
-        x_.emplace();
-        ::setenv("DISPLAY", x_->display().c_str(), 1);
-    }
-    void TearDown() override { x_.reset(); }
-
-private:
-    std::optional<testing_support::XSession> x_;
-};
-[[maybe_unused]] auto* const own_display = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
+// The test reads the screen: an X display of its own.
+LUMARIN_TESTS_ON_THEIR_OWN_DISPLAY;
 
 std::string background(const std::string& colour) { return "<style>body{background:" + colour + "}</style>"; }
 
