@@ -16,5 +16,7 @@ const char* __asan_default_options() {
 // The list of suppressed leaks is not printed at the end: a program ending at once says nothing.
 const char* __lsan_default_options() { return "suppressions=" LUMARIN_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
 
-const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+const char* __ubsan_default_options() {
+    return "print_stacktrace=1:halt_on_error=1:suppressions=" LUMARIN_UBSAN_SUPPRESSIONS;
+}
 }
