@@ -63,15 +63,37 @@ WebKitSettings* view_settings() {
 WebKitWebView* spare_view = nullptr;
 bool view_made = false;  // a spare is of use only before the first view
 
+// The spell checker's dictionaries take about as long to load as the engine's context, on the
+// main thread: they load once a first page has come in (no one types before that), so that the
+// first page's start never waits for them, nor the web process's launch meanwhile.
+bool spelling_asked = false;
+
+gboolean start_spelling(gpointer) {
+    check_spelling(web_context());
+    return G_SOURCE_REMOVE;
+}
+
+void on_first_page_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_page_load_changed), nullptr);
+    if (!std::exchange(spelling_asked, true)) g_idle_add_full(G_PRIORITY_LOW, start_spelling, nullptr, nullptr);
+}
+
+WebKitWebView* spelling_after_first_page(WebKitWebView* view) {
+    if (!spelling_asked) g_signal_connect(view, "load-changed", G_CALLBACK(on_first_page_load_changed), nullptr);
+    return view;
+}
+
 WebKitWebView* view_in_our_context() {
-    return WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(), "settings", view_settings(), nullptr));
+    return spelling_after_first_page(WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(), "settings", view_settings(), nullptr)));
 }
 
 WebKitWebView* new_view() {
     view_made = true;
     if (!spare_view) return view_in_our_context();
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view));  // and its settings
+    // In the spare's process and with its settings.
+    auto* view = spelling_after_first_page(WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(spare_view)));
     g_clear_object(&spare_view);  // the process stays: the new view lives in it
     return view;
 }
@@ -150,7 +172,6 @@ void prepare_web_engine(const SandboxSupport* known) {
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     ask_before_downloads(context);
-    check_spelling(context);
 }
 
 WebBrowser::WebBrowser(WebViewSetup setup)
