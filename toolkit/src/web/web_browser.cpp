@@ -127,6 +127,11 @@ void prewarm_web_engine() {
 WebKitWebContext* web_context() {
     // Our own rather than the engine's default, which cannot be given memory limits.
     static WebKitWebContext* context = [] {
+        // Without a graphics device the views draw on the CPU path (view_settings), and the
+        // engine's renderer for GPU buffers has nothing to draw: its check, made with the context,
+        // would start a GL display on the software rasterizer on the main thread, as long as all
+        // the rest of the engine's start there. Set before any web process, so that all agree.
+        if (!graphics_device_present()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
         auto* settings = new_memory_pressure_settings(web_memory_limits());
         webkit_website_data_manager_set_memory_pressure_settings(settings);  // network processes
         // The engine's own data folder for the program, named here so that the cookies can be kept
