@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "library_order.h"
@@ -70,10 +71,11 @@ bool mesa_drives_graphics() {
     return !vendors.empty() && vendors.front().find("mesa") != std::string::npos;
 }
 
-// The graphics stack the engine opens when its context is made, on the main thread: loaded
-// here, that takes half as long there. The drivers of one Mesa build are one file under many
-// names, so the software one stands for them all; where another vendor's driver is used, only
-// the dispatch library is common to both.
+// The graphics stack the engine opens on the main thread, when its context is made or, where it
+// draws without GPU buffers, when its first web process starts: loaded here, that takes half as
+// long there. The drivers of one Mesa build are one file under many names, so the software one
+// stands for them all; where another vendor's driver is used, only the dispatch library is common
+// to both.
 std::vector<std::string> graphics_libraries(const std::vector<std::string>& dirs) {
     std::vector<std::string> names = {"libGL.so.1", "libGLESv2.so.2"};
     if (!mesa_drives_graphics()) return names;
@@ -145,6 +147,7 @@ struct Loader {
     std::string failure;
     bool first_frame = false;  // drawn, or no longer waited for
     bool prepare_scheduled = false;
+    bool settled = false;  // a web process was started: views join it at once
     struct Waiting {
         WebViewStandIn* stand_in;
         WebViewSetup setup;
@@ -184,21 +187,23 @@ void fail(const std::string& reason) {
     }
 }
 
-// The views that wait join, each in a step of its own; with none waiting, a web process is
-// started for the first view to come.
+// First a web process, started from a view in no window; then the views that wait join, each in
+// a step of its own. A first view that starts its process from a window already on the screen
+// delays its page's first request by up to a second (the engine's drawing waits for the new
+// process); a view that joins a process already starting does not.
 void after_ready() {
     auto& l = loader();
-    if (l.waiting.empty()) {
+    if (!std::exchange(l.settled, true)) {
         l.module.prewarm();
-        return;
-    }
-    auto w = l.waiting.front();
-    l.waiting.erase(l.waiting.begin());
-    w.stand_in->on_gone = nullptr;
-    try {
-        w.stand_in->join(real_browser(w.setup));
-    } catch (const std::exception& e) {
-        w.stand_in->refuse(e.what());
+    } else if (!l.waiting.empty()) {
+        auto w = l.waiting.front();
+        l.waiting.erase(l.waiting.begin());
+        w.stand_in->on_gone = nullptr;
+        try {
+            w.stand_in->join(real_browser(w.setup));
+        } catch (const std::exception& e) {
+            w.stand_in->refuse(e.what());
+        }
     }
     if (!l.waiting.empty()) Glib::signal_idle().connect_once(sigc::ptr_fun(after_ready), Glib::PRIORITY_LOW);
 }
@@ -285,12 +290,15 @@ std::unique_ptr<HostedComponent> make_browser(const std::string& name, const Web
             l.module = load_module(Pace::AtOnce);
             l.module.prepare(nullptr, &tunables());
             l.stage = Stage::Ready;
+            l.settled = true;
         } catch (const Error& e) {
             fail(e.reason());
         }
     }
     if (l.stage == Stage::Failed) return refusing(name, l.failure);
-    if (l.stage == Stage::Ready) {
+    // Until a web process has been started (after_ready), a view waits as it does while the
+    // engine loads, and joins that process once it starts.
+    if (l.stage == Stage::Ready && l.settled) {
         try {
             return real_browser(setup);
         } catch (const std::exception& e) {
