@@ -7,9 +7,12 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "link_status.h"
+#include "own_display.h"
 #include "web_view_fixture.h"
 
 namespace {
+
+LUMARIN_TESTS_ON_THEIR_OWN_DISPLAY;
 
 using namespace std::chrono_literals;
 using testing_support::HttpServer;
