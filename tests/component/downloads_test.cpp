@@ -13,6 +13,7 @@
 #include "scoped_tunables.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
+#include "web_view_fixture.h"
 #include "downloads_window.h"
 #include "question_bar.h"
 #include "web_downloads.h"
@@ -415,10 +416,6 @@ void route_burst(HttpServer& server, int files) {
     server.route("/burst", html("<body>" + frames + "</body>"));
 }
 
-std::string bar_text(GtkInfoBar* bar) {
-    return bar ? atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(bar))) : "";
-}
-
 int shown_save_dialogs() {
     int n = 0;
     for (auto* w : shown_windows()) n += GTK_IS_FILE_CHOOSER_DIALOG(w) ? 1 : 0;
@@ -467,9 +464,9 @@ TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
         };
         ASSERT_TRUE(watch([&] { return shown_save_dialog() && toolkit::shown_question(browser.view()); }))
             << "the first one's save dialog and the question for the rest: dialog " << (shown_save_dialog() != nullptr)
-            << ", question " << bar_text(toolkit::shown_question(browser.view())) << ", requests " << server.requests().size()
+            << ", question " << testing_support::question_text(browser.view()) << ", requests " << server.requests().size()
             << ", page " << webkit_web_view_get_uri(browser.view());
-        EXPECT_EQ(bar_text(toolkit::shown_question(browser.view())), "127.0.0.1 wants to download several files");
+        EXPECT_EQ(testing_support::question_text(browser.view()), "127.0.0.1 wants to download several files");
         // Answered once GTK shows its folder, as a person would: a chooser closed while it still
         // reads its folder leaves a block of GTK's own behind.
         ASSERT_TRUE(watch(folder_shown)) << "the first save dialog";

@@ -13,6 +13,7 @@
 #include "read_text.h"
 #include "synthetic_input.h"
 #include "web_browser.h"
+#include "web_view_fixture.h"
 
 namespace {
 
@@ -63,14 +64,9 @@ protected:
         for (GList* all = gtk_window_list_toplevels(), *w = all; w || (g_list_free(all), false); w = w->next)
             if (GTK_IS_MESSAGE_DIALOG(w->data)) gtk_widget_destroy(GTK_WIDGET(w->data));
     }
-    std::string title() const {
-        const char* t = webkit_web_view_get_title(browser.view());
-        return t ? t : "";
-    }
+    std::string title() const { return testing_support::title_of(browser.view()); }
     GtkInfoBar* bar() const { return toolkit::shown_question(browser.view()); }
-    std::string bar_text() const {
-        return bar() ? atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(bar()))) : "";
-    }
+    std::string bar_text() const { return testing_support::question_text(browser.view()); }
     // A page whose whole area is the link, and which follows it by itself when told.
     void open(const std::string& link, bool by_itself = false) {
         HttpServer::Response page;

@@ -8,6 +8,7 @@
 #include "http_server.h"
 #include "question_bar.h"
 #include "web_browser.h"
+#include "web_view_fixture.h"
 
 namespace {
 
@@ -37,14 +38,9 @@ protected:
         window.show_all();
     }
 
-    std::string title() const {
-        const char* t = webkit_web_view_get_title(browser.view());
-        return t ? t : "";
-    }
+    std::string title() const { return testing_support::title_of(browser.view()); }
     GtkInfoBar* bar() const { return toolkit::shown_question(browser.view()); }
-    std::string bar_text() const {
-        return bar() ? atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(bar()))) : "";
-    }
+    std::string bar_text() const { return testing_support::question_text(browser.view()); }
     void open(HttpServer& site, const std::string& path = "/") {
         HttpServer::Response page;
         page.body = "<!DOCTYPE html><html><head><title>ready</title></head><body>page</body></html>";

@@ -9,6 +9,7 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "question_bar.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"
 
@@ -29,6 +30,13 @@ inline std::string uri_of(WebKitWebView* view) {
 inline std::string title_of(WebKitWebView* view) {
     const char* t = webkit_web_view_get_title(view);
     return t ? t : "";
+}
+
+// What the question bar over a view asks (its name for screen readers); empty with none shown.
+inline std::string question_text(WebKitWebView* view) {
+    GtkInfoBar* bar = toolkit::shown_question(view);
+    const char* name = bar ? atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(bar))) : nullptr;
+    return name ? name : "";
 }
 
 // The web view component on the real engine, in a window of its own, against a loopback server
