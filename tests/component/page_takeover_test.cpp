@@ -366,6 +366,13 @@ protected:
         return pump_until([&] { return !webkit_web_view_is_loading(view()) && title() == "Certificate not trusted"; },
                           20s);
     }
+    // The engine's failure of a main-frame load with GIO's cancel, as its network process reports it.
+    void engine_cancels(const std::string& address) {
+        GError* cancelled = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "Operation was cancelled");
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(view(), "load-failed", WEBKIT_LOAD_STARTED, address.c_str(), cancelled, &handled);
+        g_error_free(cancelled);
+    }
     // The user follows the nth link on from the focus (View Certificate, Go Back, Continue, on a
     // notice just shown) with the keyboard.
     void follow_link(int nth) {
@@ -419,6 +426,23 @@ TEST_F(RefusedCertificates, SelfSignedRefusedWithTheNoticeViewedThenContinuedTo)
     follow_link(2);  // from View Certificate, where the focus is
     ASSERT_TRUE(shows("secret")) << title();
     EXPECT_EQ(uri(), address);
+}
+
+TEST_F(RefusedCertificates, ALoadTheEngineCancelledOnItsOwnIsLoadedOnceMore) {
+    const std::string address = https.https_url("127.0.0.1");
+    engine_cancels(address);
+    ASSERT_TRUE(shows_notice()) << title() << ": " << page_source();
+    EXPECT_EQ(uri(), address);
+    // The user's own Stop is no such cancel: nothing loads again.
+    auto slow = page("slow");
+    slow.delay = 30s;
+    server.route("/slow", slow);
+    call(ids::Navigate, {server.address() + "/slow"});
+    ASSERT_TRUE(pump_until([&] { return server.count("/slow") == 1; }, 20s));
+    call(ids::Stop);
+    ASSERT_TRUE(pump_until([&] { return !webkit_web_view_is_loading(view()); }, 20s));
+    pump_for(1s);
+    EXPECT_EQ(server.count("/slow"), 1);
 }
 
 TEST_F(RefusedCertificates, AHostWithStrictTransportSecurityOffersNoWayPast) {

@@ -33,8 +33,14 @@ struct Refused {
     std::string token;  // of the notice shown for it
     bool way_on = false;
     GtkWidget* viewer = nullptr;
+    // The engine's cancel of a load, below: the address loaded once more, until a page comes.
+    std::string reloaded;
+    guint reload = 0;
 
-    ~Refused() { forget(); }
+    ~Refused() {
+        forget();
+        if (reload) g_source_remove(reload);
+    }
 
     void forget() {
         if (viewer) gtk_widget_destroy(viewer);  // its destroy handler clears it
@@ -242,6 +248,34 @@ gboolean on_tls_errors(WebKitWebView* view, const char* uri, GTlsCertificate* ce
     return TRUE;  // the notice comes once the engine has said whether the host has such a policy
 }
 
+// The engine's fault: a main-frame load of an https address whose certificate it cannot trust
+// now and then fails with GIO's "Operation was cancelled" instead of the certificate error, and
+// its error page stands where the notice belongs (about one load in thirty on a busy machine; the
+// program loads the address once, so the cancel is the network process's own). The user's Stop or
+// new address, and a page's own navigation, fail a load with the engine's cancelled error instead,
+// in its own domain: this one is loaded once more, unless another load started meanwhile.
+// Certificates.AcceptedForTheRunOnlyAndRefusedAgainInANewRun fails without it.
+gboolean reload_cancelled(gpointer data) {
+    auto* r = static_cast<Refused*>(data);
+    r->reload = 0;
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(r->view), r->reloaded.c_str());
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, Refused* r) {
+    if (!uri || !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) || r->reloaded == uri || r->reload)
+        return FALSE;
+    r->reloaded = uri;
+    // Once the engine is done with the failed load; a load started before then goes first.
+    r->reload = g_idle_add(reload_cancelled, r);
+    return TRUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Refused* r) {
+    if (event == WEBKIT_LOAD_STARTED && r->reload) g_source_remove(std::exchange(r->reload, 0));
+    if (event == WEBKIT_LOAD_COMMITTED) r->reloaded.clear();
+}
+
 void free_refused(gpointer r) { delete static_cast<Refused*>(r); }
 
 }  // namespace
@@ -252,6 +286,8 @@ void explain_certificate_errors(WebKitWebView* view) {
     g_object_set_data_full(G_OBJECT(view), "lumarin-refused-certificate", r, free_refused);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), r);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), r);
+    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), r);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), r);
 }
 
 }  // namespace toolkit
