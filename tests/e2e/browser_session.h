@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -114,6 +115,20 @@ public:
         return live_group_members(program_->pid());
     }
 
+    // For a failure: what the screen shows, kept as a picture in the test's working folder (named
+    // after the test), and the windows' titles.
+    std::string what_shows() const {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        static int shot = 0;
+        const std::string name = std::string(test ? test->test_suite_name() : "test") + "." +
+                                 (test ? test->name() : "") + "-" + std::to_string(++shot) + ".png";
+        const auto path = std::filesystem::absolute(name).string();
+        x_.screenshot(path);
+        std::string shown = "the screen is in " + (std::filesystem::exists(path) ? path : "no picture (import failed)");
+        shown += "; browser window titled \"" + title() + "\"";
+        return shown;
+    }
+
 private:
     // Says which step failed, and what the screen held then.
     bool failed(const std::string& step) {
@@ -125,6 +140,10 @@ private:
             what << "ended with status " << *status;
         else
             what << "running";
+        if (const std::string server = x_.server_check(); !server.empty()) {
+            ADD_FAILURE() << what.str() << "; X server: " << server;
+            return false;
+        }
         what << "; visible windows:";
         std::istringstream ids(x_.sh("xdotool search --onlyvisible --name '' 2>/dev/null"));
         for (std::string id; ids >> id;) {
@@ -132,8 +151,7 @@ private:
             what << " [" << x_.window_name(id) << " " << field(geometry, "Width:") << "x" << field(geometry, "Height:")
                  << "]";
         }
-        const std::string server = x_.server_check();
-        what << "; X server: " << (server.empty() ? "its own" : server);
+        what << "; X server: its own";
         what << "; window manager: " << (x_.sh_status("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") == 0
                                              ? "running"
                                              : "none");

@@ -47,7 +47,7 @@ TEST(Certificates, AcceptedForTheRunOnlyAndRefusedAgainInANewRun) {
         open_and_continue(session, address);
         // Refused: the notice's grey in place of the page, and no request got through.
         const testing_support::Point blank{session.client().x + 900, session.client().y + 24 + 64 + 500};
-        ASSERT_TRUE(session.pixel_becomes(blank, "#EEEEEC", 20s)) << "run " << run << ": no notice";
+        ASSERT_TRUE(session.pixel_becomes(blank, "#EEEEEC", 20s)) << "run " << run << ": no notice; " << session.what_shows();
         EXPECT_EQ(https.count("/page"), run - 1) << "run " << run << ": loaded without the user's word";
         session.x().sh("xdotool mousemove " + std::to_string(blank.x) + " " + std::to_string(blank.y) + " click 1");
         session.keys("Tab Tab Tab Return");

@@ -56,7 +56,7 @@ TEST_F(Colours, ChosenBackgroundShowsOnTheBareSurfaceUntilThePointerMovesOrPress
     EXPECT_EQ(session.pixel(below), kDesignYellow);
 
     choose_background(kRed);
-    EXPECT_TRUE(session.pixel_becomes(right, kRed)) << session.pixel(right);
+    EXPECT_TRUE(session.pixel_becomes(right, kRed)) << session.pixel(right) << "; " << session.what_shows();
     EXPECT_EQ(session.pixel(below), kRed);
 
     // Over the web view, every button, the address box, the label and the menu bar: it stays.
@@ -76,7 +76,7 @@ TEST_F(Colours, ChosenBackgroundShowsOnTheBareSurfaceUntilThePointerMovesOrPress
 
     // Onto the bare surface: black at once.
     session.x().glide_to(at(1100, 300).x, at(1100, 300).y);
-    EXPECT_TRUE(session.pixel_becomes(right, kBlack)) << session.pixel(right);
+    EXPECT_TRUE(session.pixel_becomes(right, kBlack)) << session.pixel(right) << "; " << session.what_shows();
     EXPECT_EQ(session.pixel(below), kBlack);
     park();
 
@@ -84,10 +84,10 @@ TEST_F(Colours, ChosenBackgroundShowsOnTheBareSurfaceUntilThePointerMovesOrPress
     // then, so red shows; a press there without moving turns it black.
     const Point rest = at(1150, 700);
     choose_background(kRed, [&] { session.x().glide_to(rest.x, rest.y); });
-    EXPECT_TRUE(session.pixel_becomes(right, kRed)) << session.pixel(right);
+    EXPECT_TRUE(session.pixel_becomes(right, kRed)) << session.pixel(right) << "; " << session.what_shows();
     EXPECT_TRUE(session.pixel_stays(right, kRed, 500ms));
     session.x().sh("xdotool click 1");
-    EXPECT_TRUE(session.pixel_becomes(right, kBlack)) << session.pixel(right);
+    EXPECT_TRUE(session.pixel_becomes(right, kBlack)) << session.pixel(right) << "; " << session.what_shows();
     EXPECT_TRUE(session.program().running());
 }
 

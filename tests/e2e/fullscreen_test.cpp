@@ -34,17 +34,17 @@ TEST(Fullscreen, PageFillsTheScreenThenEscapePutsTheWindowBack) {
     ASSERT_GT(surface_top, o.y) << "no bare surface right of the layout";
     const Point in_view{o.x + 600, surface_top + 500}, bare{o.x + 1200, surface_top + 400},
         button{o.x + 30, surface_top + 30}, corner{1279, 1023}, top{0, 0};
-    ASSERT_TRUE(session.pixel_becomes(in_view, kGreen, 20s)) << session.pixel(in_view);
+    ASSERT_TRUE(session.pixel_becomes(in_view, kGreen, 20s)) << session.pixel(in_view) << "; " << session.what_shows();
 
     session.x().glide_to(o.x + 150, surface_top + 64 + 150);  // the page's button
     session.x().sh("xdotool click 1");
-    EXPECT_TRUE(session.pixel_becomes(corner, kRed, 20s)) << session.pixel(corner);
-    EXPECT_TRUE(session.pixel_becomes(top, kRed)) << "over the frame and the menu bar: " << session.pixel(top);
+    EXPECT_TRUE(session.pixel_becomes(corner, kRed, 20s)) << session.pixel(corner) << "; " << session.what_shows();
+    EXPECT_TRUE(session.pixel_becomes(top, kRed)) << "over the frame and the menu bar: " << session.pixel(top) << "; " << session.what_shows();
     EXPECT_EQ(session.pixel(bare), kRed);
 
     session.keys("Escape");
-    EXPECT_TRUE(session.pixel_becomes(bare, kDesignYellow, 20s)) << session.pixel(bare);
-    EXPECT_TRUE(session.pixel_becomes(in_view, kGreen)) << session.pixel(in_view);
+    EXPECT_TRUE(session.pixel_becomes(bare, kDesignYellow, 20s)) << session.pixel(bare) << "; " << session.what_shows();
+    EXPECT_TRUE(session.pixel_becomes(in_view, kGreen)) << session.pixel(in_view) << "; " << session.what_shows();
     EXPECT_NE(session.pixel(button), kGreen) << "the back button is back";
     EXPECT_TRUE(session.program().running());
 }

@@ -34,7 +34,7 @@ TEST(Idle, WithAPageLoadedTheMainThreadWakesLessThanTwiceASecond) {
     // The web view sits at (0, 64) on the surface, which starts below the menu bar.
     const int surface_top = session.first_row(o.x + 1200, o.y, "#FFFF80");
     ASSERT_GT(surface_top, o.y) << "no bare surface right of the layout";
-    ASSERT_TRUE(session.pixel_becomes({o.x + 100, surface_top + 64 + 100}, "#2040C0", 30s)) << "the page never showed";
+    ASSERT_TRUE(session.pixel_becomes({o.x + 100, surface_top + 64 + 100}, "#2040C0", 30s)) << "the page never showed; " << session.what_shows();
 
     const pid_t pid = session.program().pid();
     constexpr auto window = 15s;

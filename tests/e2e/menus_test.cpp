@@ -84,7 +84,7 @@ TEST(MenuCommands, InformationBoxesComeUpWithTheirTitlesAndCloseWithOk) {
     const int surface_top = session.first_row(session.client().x + 1200, session.client().y, "#FFFF80");
     ASSERT_GT(surface_top, session.client().y);
     const testing_support::Point overlap{session.client().x + 30, surface_top + 69};
-    ASSERT_TRUE(session.pixel_becomes(overlap, "#3366CC")) << session.pixel(overlap);
+    ASSERT_TRUE(session.pixel_becomes(overlap, "#3366CC")) << session.pixel(overlap) << "; " << session.what_shows();
     for (const auto& [menu, title] : {std::pair{kCell, "^Cell#$"}, std::pair{kEmail, "^Email$"}}) {
         session.keys(menu);
         const auto box = session.x().wait_window(title, 20s);
