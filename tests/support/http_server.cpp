@@ -38,7 +38,7 @@ bool send_all(int fd, const std::string& data) {
 
 }  // namespace
 
-HttpServer::HttpServer(int port) {
+HttpServer::HttpServer(int port) : handshakes_(g_cancellable_new()) {
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listen_fd_ < 0) throw std::runtime_error("socket");
     int one = 1;
@@ -58,6 +58,7 @@ HttpServer::HttpServer(int port) {
 
 HttpServer::~HttpServer() {
     stopping_ = true;
+    g_cancellable_cancel(handshakes_);
     ::shutdown(listen_fd_, SHUT_RDWR);
     if (acceptor_.joinable()) acceptor_.join();
     ::close(listen_fd_);
@@ -67,6 +68,7 @@ HttpServer::~HttpServer() {
         workers.swap(workers_);
     }
     for (auto& w : workers) w.join();
+    g_object_unref(handshakes_);
 }
 
 std::string HttpServer::Request::header(const std::string& name) const {
@@ -180,10 +182,12 @@ void HttpServer::serve_tls(int fd, const std::string& pem) {
         ::close(fd);
         return;
     }
-    g_socket_set_timeout(socket, 1);
     GSocketConnection* plain = g_socket_connection_factory_create_connection(socket);
     GIOStream* tls = g_tls_server_connection_new(G_IO_STREAM(plain), certificate, &error);
-    if (tls && g_tls_connection_handshake(G_TLS_CONNECTION(tls), nullptr, &error)) {
+    // However long a starved client takes: a handshake cut short fails its load with no word of
+    // the certificate. Waits for requests are short, so that the server stops soon.
+    if (tls && g_tls_connection_handshake(G_TLS_CONNECTION(tls), handshakes_, &error)) {
+        g_socket_set_timeout(socket, 1);
         std::string data;
         GInputStream* in = g_io_stream_get_input_stream(tls);
         GOutputStream* out = g_io_stream_get_output_stream(tls);

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+struct _GCancellable;
+
 namespace testing_support {
 
 // A small HTTP/1.1 server on loopback for tests: canned answers by path, every request recorded
@@ -84,6 +86,7 @@ private:
     std::vector<Request> requests_;
     std::vector<std::thread> workers_;
     std::string tls_pem_;
+    _GCancellable* handshakes_;  // cancelled as the server stops: a handshake has no time limit
 };
 
 }  // namespace testing_support
