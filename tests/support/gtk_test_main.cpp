@@ -2,9 +2,12 @@
 // is known, so listing tests needs no display.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "runtime.h"
+#include "x_session.h"
 
 namespace {
 
@@ -30,6 +33,14 @@ int main(int argc, char** argv) {
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("GDK_BACKEND");
     ::testing::InitGoogleTest(&argc, argv);
+    // On scripts/test's display, which another run's server can take: checked before it is used.
+    const char* display = std::getenv("DISPLAY");
+    if (const char* server = std::getenv("LUMARIN_TEST_DISPLAY_SERVER"); server && display && !::testing::GTEST_FLAG(list_tests)) {
+        if (const auto wrong = testing_support::display_served_by(display, std::atoi(server)); !wrong.empty()) {
+            std::fprintf(stderr, "test display %s: %s\n", display, wrong.c_str());
+            return 1;
+        }
+    }
     ::testing::AddGlobalTestEnvironment(new GtkEnvironment(argc, argv));
     return RUN_ALL_TESTS();
 }

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <ctime>
 #include <cstring>
 #include <utility>
 
@@ -124,57 +126,126 @@ pid_t listener_of(const std::string& name) {
 
 }  // namespace
 
-std::string XSession::server_check() {
-    if (!xvfb_) return "";
-    if (!xvfb_->running()) return "its Xvfb has ended";
-    const std::string number = display_.substr(1);
-    const std::string path = std::string(kSocketDir) + "/X" + number;
+std::string display_served_by(const std::string& display, pid_t server) {
+    const std::string path = std::string(kSocketDir) + "/X" + display.substr(1);
     // Clients try the abstract socket first; a sandboxed web process reaches only the file.
     for (const auto& [what, name] : {std::pair<std::string, std::string>{"abstract socket", '\0' + path},
                                      {"socket file", path}}) {
         const pid_t listener = listener_of(name);
-        if (listener != xvfb_->pid())
+        if (listener != server)
             return "its " + what + " " + path + " is " +
                    (listener < 0 ? std::string("not answering") : "answered by process " + std::to_string(listener)) +
-                   ", not by its Xvfb (" + std::to_string(xvfb_->pid()) + ")";
+                   ", not by its X server (" + std::to_string(server) + ")";
     }
     return "";
 }
 
+std::string XSession::server_check() const {
+    if (!xvfb_) return "";
+    if (!xvfb_->running()) return "its Xvfb has ended";
+    return display_served_by(display_, xvfb_->pid());
+}
+
+namespace {
+
+// The X servers' claim on a display number, /tmp/.X<N>-lock with the claimant's pid: unlike the
+// abstract socket that Xvfb's own choice of a number goes by, which belongs to a network
+// namespace, it is one for every namespace on the machine, and X servers, xvfb-run and every
+// session of ours respect it.
+std::string lock_path(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
+
+// A claim whose claimant has gone and whose display nobody serves. A claimant in another pid
+// namespace is not seen here: its display's server answers, or its claim is new.
+bool stale_lock(int number) {
+    const std::string path = lock_path(number);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    if (::time(nullptr) - info.st_mtime < 60) return false;
+    char text[16] = {};
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        (void)!::read(fd, text, sizeof text - 1);
+        ::close(fd);
+    }
+    const pid_t claimant = static_cast<pid_t>(std::atoi(text));
+    if (claimant > 0 && (::kill(claimant, 0) == 0 || errno != ESRCH)) return false;
+    const std::string socket = std::string(kSocketDir) + "/X" + std::to_string(number);
+    return listener_of(socket) < 0 && listener_of('\0' + socket) < 0;
+}
+
+// Takes the first free display number from `from` on; -1 if none.
+int claim_display(int from) {
+    for (int number = from; number < 1000; ++number) {
+        for (int tries = 0; tries < 2; ++tries) {
+            const int fd = ::open(lock_path(number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+            if (fd >= 0) {
+                char text[16];
+                const int size = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
+                const bool written = ::write(fd, text, static_cast<size_t>(size)) == size;
+                ::close(fd);
+                if (written) return number;
+                ::unlink(lock_path(number).c_str());
+                break;
+            }
+            if (errno != EEXIST || !stale_lock(number)) break;
+            ::unlink(lock_path(number).c_str());
+        }
+    }
+    return -1;
+}
+
+void release_display(int number) {
+    const std::string path = lock_path(number);
+    char text[16] = {};
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        (void)!::read(fd, text, sizeof text - 1);
+        ::close(fd);
+    }
+    if (std::atoi(text) == ::getpid()) ::unlink(path.c_str());
+}
+
+}  // namespace
+
 XSession::XSession(bool window_manager, const std::string& screen) {
     make_socket_dir();
     // A display whose server is not ours (our Xvfb ended, or another server answers there) is
-    // never used: another Xvfb is started while the failed one, if alive, keeps its number.
-    std::vector<std::unique_ptr<Process>> failed;
-    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
+    // never used: another Xvfb is started on another number while the failed one keeps its own.
+    std::vector<std::pair<std::unique_ptr<Process>, int>> failed;
+    for (int attempt = 0, from = kFirstDisplay; attempt < 5 && display_.empty(); ++attempt) {
+        const int claimed = claim_display(from);
+        if (claimed < 0) break;
+        from = claimed + 1;
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         // The child's end, without close-on-exec.
         const int child_end = ::fcntl(fds[1], F_DUPFD, 3);
         ::close(fds[1]);
-        xvfb_ = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd",
-                                                                   std::to_string(child_end), "-screen", "0", screen,
-                                                                   "-nolisten", "tcp", "-noreset"},
-                                          std::vector<std::string>{});
+        // The lock is ours, not the server's: it outlives a server that fails to start.
+        xvfb_ = std::make_unique<Process>(
+            std::vector<std::string>{"/usr/bin/Xvfb", ":" + std::to_string(claimed), "-displayfd",
+                                     std::to_string(child_end), "-nolock", "-screen", "0", screen, "-nolisten", "tcp",
+                                     "-noreset"},
+            std::vector<std::string>{});
         ::close(child_end);
         std::string number;
         char c;
         while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
         ::close(fds[0]);
-        if (number.empty()) {
-            std::fprintf(stderr, "x session: Xvfb gave no display number; starting another\n");
-            continue;
-        }
-        display_ = ":" + number;
-        if (const std::string wrong = server_check(); !wrong.empty()) {
+        display_ = ":" + std::to_string(claimed);
+        number_ = claimed;
+        const std::string wrong = number.empty() ? "its Xvfb did not start" : server_check();
+        if (!wrong.empty()) {
             std::fprintf(stderr, "x session: not using %s: %s; starting another Xvfb\n", display_.c_str(),
                          wrong.c_str());
             display_.clear();
-            failed.push_back(std::move(xvfb_));
+            number_ = -1;
+            failed.emplace_back(std::move(xvfb_), claimed);
         }
     }
+    for (auto& [server, number] : failed) {
+        server.reset();
+        release_display(number);
+    }
     if (display_.empty()) throw std::runtime_error("no Xvfb of this session took a display of its own");
-    failed.clear();
     if (window_manager) {
         wm_.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
                     std::vector<std::string>{"DISPLAY=" + display_});
@@ -186,6 +257,7 @@ XSession::XSession(bool window_manager, const std::string& screen) {
 XSession::~XSession() {
     wm_.reset();
     xvfb_.reset();
+    if (number_ >= 0) release_display(number_);
 }
 
 namespace {
@@ -216,9 +288,18 @@ std::optional<std::string> command_output_if_ok(const std::string& command) {
     return out;
 }
 
-std::string XSession::sh(const std::string& command) const { return command_output("DISPLAY=" + display_ + " " + command); }
+void XSession::check_server() const {
+    if (const std::string wrong = server_check(); !wrong.empty())
+        throw std::runtime_error("x session " + display_ + ": " + wrong);
+}
+
+std::string XSession::sh(const std::string& command) const {
+    check_server();
+    return command_output("DISPLAY=" + display_ + " " + command);
+}
 
 std::optional<std::string> XSession::sh_if_ok(const std::string& command) const {
+    check_server();
     return command_output_if_ok("DISPLAY=" + display_ + " " + command);
 }
 
@@ -236,6 +317,7 @@ std::optional<std::string> XSession::pixel(int x, int y) const {
 }
 
 int XSession::sh_status(const std::string& command) const {
+    check_server();
     const std::string full = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
     const int status = std::system(full.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -45,7 +45,9 @@ public:
     const std::string& display() const { return display_; }
     // Why the display is no longer this session's own (its Xvfb ended, or another process
     // answers on its sockets); empty while it is, and for a display that something else runs.
-    std::string server_check();
+    std::string server_check() const;
+    // Throws with that reason: every command on the display checks first.
+    void check_server() const;
     // Runs a shell command on this display; returns its standard output.
     std::string sh(const std::string& command) const;
     // Its standard output if it ended with status 0, else nullopt.
@@ -60,14 +62,23 @@ public:
     // Moves the pointer in a short glide of a few steps ending at (x, y), in screen pixels.
     void glide_to(int x, int y) const;
     std::string screenshot(const std::string& path) const;
+    // The pid of its Xvfb; -1 for a display that something else runs.
+    pid_t server_pid() const { return xvfb_ ? xvfb_->pid() : -1; }
 
 private:
     struct Attach {};
     XSession(Attach, const std::string& display) : display_(display) {}
+    // Display numbers the sessions claim from on: clear of a desktop's own servers.
+    static constexpr int kFirstDisplay = 20;
     std::unique_ptr<Process> xvfb_;
     std::optional<Process> wm_;
     std::string display_;
+    int number_ = -1;  // the display number whose lock file is ours
 };
+
+// Why the X display (":N") is not served by the process `server` on both of its sockets; empty
+// when it is.
+std::string display_served_by(const std::string& display, pid_t server);
 
 // Runs a shell command and returns its standard output.
 std::string command_output(const std::string& command);
