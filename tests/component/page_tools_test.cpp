@@ -271,7 +271,7 @@ TEST_F(PageTools, KeysDoWhatTheirButtonsDoWhereverTheFocusIs) {
         // Undone for the next case.
         if (gtk_widget_get_visible(parts().find_bar)) browser.tools()->close_find();
         if (GtkPrintUnixDialog* dialog = print_dialog()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-        browser.tools()->zoom(toolkit::PageAction::ZoomReset);
+        browser.tools()->zoom_reset();
     }
 
     // Esc elsewhere is not the page's, and with nothing loading the page has it.
@@ -515,7 +515,7 @@ TEST_F(PageTools, AWindowThatAPageOpensHasTheKeysToo) {
         return popup != nullptr;
     }, 20s)) << "no new window";
     ASSERT_TRUE(shows(server.url("/a"), inside));
-    toolkit::PageTools* tools = toolkit::page_tools_of(inside);
+    toolkit::PageTools* tools = toolkit::PageView::of(inside)->tools();
     ASSERT_NE(tools, nullptr);
     const int a_before = server.count("/a");
     press_key(popup, GDK_KEY_F5);
@@ -529,7 +529,7 @@ TEST_F(PageTools, AWindowThatAPageOpensHasTheKeysToo) {
     EXPECT_FALSE(gtk_widget_get_visible(parts().find_bar)) << "the browser window's stays closed";
     press_key(popup, GDK_KEY_Home, GDK_MOD1_MASK);
     EXPECT_TRUE(shows(server.url("/home"), inside)) << "Alt+Home: the web view's home page";
-    tools->zoom(toolkit::PageAction::ZoomReset);
+    tools->zoom_reset();
     gtk_widget_destroy(GTK_WIDGET(popup));
 }
 

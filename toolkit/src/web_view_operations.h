@@ -5,7 +5,7 @@
 // (the stand-in while the engine loads, the hung-page watch) handles calls through the table.
 //
 // A new operation: its id in toolkit/dispatch.h, a row below, and its method in WebView and in
-// the component (toolkit/src/web/web_browser.cpp).
+// the view (toolkit/src/web/page_view.cpp).
 
 #include <cstdint>
 #include <optional>

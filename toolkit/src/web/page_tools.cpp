@@ -5,7 +5,6 @@
 #include <set>
 #include <utility>
 
-#include "address.h"
 #include "page_print.h"
 #include "view_frame.h"
 
@@ -48,18 +47,16 @@ std::string site_of(const char* uri) {
     return site;
 }
 
-double next_zoom(double current, PageAction action) {
-    if (action == PageAction::ZoomIn) {
-        for (double step : kZoomSteps)
-            if (step > current + 0.005) return step;
-        return kZoomSteps[std::size(kZoomSteps) - 1];
-    }
-    if (action == PageAction::ZoomOut) {
-        for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
-            if (*it < current - 0.005) return *it;
-        return kZoomSteps[0];
-    }
-    return 1.0;
+double zoom_step_in(double current) {
+    for (double step : kZoomSteps)
+        if (step > current + 0.005) return step;
+    return kZoomSteps[std::size(kZoomSteps) - 1];
+}
+
+double zoom_step_out(double current) {
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < current - 0.005) return *it;
+    return kZoomSteps[0];
 }
 
 void add_style() {
@@ -102,11 +99,9 @@ GtkWidget* icon_button(const char* icon, const char* name, GCallback clicked, gp
     return button;
 }
 
-constexpr const char* kToolsKey = "lumarin-page-tools";
-
 }  // namespace
 
-PageTools::PageTools(WebKitWebView* view, Navigate navigate) : view_(view), navigate_(std::move(navigate)) {
+PageTools::PageTools(WebKitWebView* view, UserCall user_call) : view_(view), user_call_(std::move(user_call)) {
     build();
     every_tools().insert(this);
     g_signal_connect(view_, "hierarchy-changed", G_CALLBACK(on_hierarchy_changed), this);
@@ -212,18 +207,7 @@ PageTools::Parts PageTools::parts() const {
             GTK_PROGRESS_BAR(progress_)};
 }
 
-void PageTools::use_tool(PageAction action) {
-    switch (action) {
-        case PageAction::Find: open_find(); break;
-        case PageAction::FindNext: find_next(); break;
-        case PageAction::FindPrevious: find_previous(); break;
-        case PageAction::Print: print_page(view_); break;
-        case PageAction::ZoomIn:
-        case PageAction::ZoomOut:
-        case PageAction::ZoomReset: zoom(action); break;
-        default: break;
-    }
-}
+void PageTools::print() { print_page(view_); }
 
 // --- keys and the mouse
 
@@ -259,17 +243,18 @@ bool PageTools::find_open() const { return gtk_widget_get_visible(find_bar_); }
 
 gboolean PageTools::on_key(GtkWidget*, GdkEventKey* key, gpointer data) {
     auto* self = static_cast<PageTools*>(data);
-    const auto action = page_action_for_key(key, self->focus_place());
-    if (!action) return FALSE;
+    const auto call = call_for_key(key, self->focus_place());
+    if (!call) return FALSE;
     // Esc is the page's own unless there is a load to stop.
-    if (*action == PageAction::Stop && (self->find_open() || !webkit_web_view_is_loading(self->view_))) return FALSE;
-    self->act(*action);
+    if (acts_of(*call) == Acts::Stops && (self->find_open() || !webkit_web_view_is_loading(self->view_))) return FALSE;
+    self->user_call_(*call);
     return TRUE;
 }
 
 gboolean PageTools::on_button(GtkWidget*, GdkEventButton* button, gpointer self) {
     if (button->type != GDK_BUTTON_PRESS || (button->button != 8 && button->button != 9)) return FALSE;
-    static_cast<PageTools*>(self)->act(button->button == 8 ? PageAction::GoBack : PageAction::GoForward);
+    static_cast<PageTools*>(self)->user_call_(button->button == 8 ? web_view_call<web_view::GoBack>()
+                                                                  : web_view_call<web_view::GoForward>());
     return TRUE;
 }
 
@@ -287,15 +272,18 @@ gboolean PageTools::on_scroll(GtkWidget*, GdkEventScroll* scroll, gpointer data)
             break;
         default: return TRUE;
     }
-    if (steps < 0) self->zoom(PageAction::ZoomIn);
-    if (steps > 0) self->zoom(PageAction::ZoomOut);
+    if (steps < 0) self->zoom_in();
+    if (steps > 0) self->zoom_out();
     return TRUE;  // the page does not scroll meanwhile
 }
 
 // --- zoom
 
-void PageTools::zoom(PageAction action) {
-    const double level = next_zoom(webkit_web_view_get_zoom_level(view_), action);
+void PageTools::zoom_in() { zoom_to(zoom_step_in(webkit_web_view_get_zoom_level(view_))); }
+void PageTools::zoom_out() { zoom_to(zoom_step_out(webkit_web_view_get_zoom_level(view_))); }
+void PageTools::zoom_reset() { zoom_to(1.0); }
+
+void PageTools::zoom_to(double level) {
     if (level == 1.0)
         site_zoom().erase(site_);
     else
@@ -448,42 +436,6 @@ void PageTools::show_status() {
         gtk_style_context_add_class(style, GTK_STYLE_CLASS_ERROR);
     else
         gtk_style_context_remove_class(style, GTK_STYLE_CLASS_ERROR);
-}
-
-// --- views that pages open
-
-PageTools* page_tools_of(WebKitWebView* view) {
-    return static_cast<PageTools*>(g_object_get_data(G_OBJECT(view), kToolsKey));
-}
-
-GtkWidget* give_page_tools(WebKitWebView* view) {
-    auto* tools = new PageTools(view, [view](PageAction action) {
-        switch (action) {
-            case PageAction::Reload: webkit_web_view_reload(view); break;
-            case PageAction::ReloadBypassingCache: webkit_web_view_reload_bypass_cache(view); break;
-            case PageAction::GoBack:
-                if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
-                break;
-            case PageAction::GoForward:
-                if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
-                break;
-            case PageAction::GoHome:
-                if (const char* home = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kHomePageKey)))
-                    if (const auto address = complete_address(home)) webkit_web_view_load_uri(view, address->c_str());
-                break;
-            case PageAction::Stop: webkit_web_view_stop_loading(view); break;
-            default:
-                if (auto* tools = page_tools_of(view)) tools->use_tool(action);
-                break;
-        }
-    });
-    g_object_set_data_full(G_OBJECT(view), kToolsKey, tools, [](gpointer t) { delete static_cast<PageTools*>(t); });
-    // They go with the view, not later: its window is going.
-    g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* v, gpointer) {
-                         g_object_set_data(G_OBJECT(v), kToolsKey, nullptr);
-                     }),
-                     nullptr);
-    return tools->area();
 }
 
 }  // namespace toolkit

@@ -14,23 +14,21 @@ namespace toolkit {
 // page there, in the window that holds it, wherever the focus is in that window.
 class PageTools {
 public:
-    // navigate carries out what the view's owner does for its buttons: reloads, history, home,
-    // stop. Everything else the tools do themselves.
-    using Navigate = std::function<void(PageAction)>;
+    // user_call carries out a web view call for the user's key or mouse button, as the view's
+    // owner carries out a button's.
+    using UserCall = std::function<void(const WebViewCall&)>;
 
-    PageTools(WebKitWebView* view, Navigate navigate);
+    PageTools(WebKitWebView* view, UserCall user_call);
     ~PageTools();
     PageTools(const PageTools&) = delete;
     PageTools& operator=(const PageTools&) = delete;
 
     // The view in its page area: what to place in a window.
     GtkWidget* area() const { return area_; }
-    // What a key or mouse button asks for: all of it through the owner's navigate.
-    void act(PageAction action) { navigate_(action); }
-    // The tools' own actions: find, print, zoom.
-    void use_tool(PageAction action);
-
-    void zoom(PageAction action);  // ZoomIn, ZoomOut, ZoomReset
+    void zoom_in();
+    void zoom_out();
+    void zoom_reset();
+    void print();
     void open_find();
     void find_next();
     void find_previous();
@@ -50,6 +48,7 @@ private:
     void build();
     void search();
     void show_status();
+    void zoom_to(double level);  // for the site shown, in each of its views
     void show_zoom(double level);
     void apply_site_zoom();
     void listen_to(GtkWindow* window);
@@ -68,7 +67,7 @@ private:
     static void on_counted(WebKitFindController*, guint count, gpointer self);
 
     WebKitWebView* view_;
-    Navigate navigate_;
+    UserCall user_call_;
     GtkWidget* area_ = nullptr;  // a reference of ours
     GtkWidget* find_bar_ = nullptr;
     GtkWidget* find_entry_ = nullptr;
@@ -85,16 +84,5 @@ private:
     unsigned current_ = 0;      // the match shown, from 1; 0 for none
     bool not_found_ = false;
 };
-
-// On a view: the address its Alt+Home loads, a string the view owns. Windows that pages open
-// take their opener's.
-constexpr const char* kHomePageKey = "lumarin-home-page";
-
-// The tools of a view that a page opened, which go with it.
-PageTools* page_tools_of(WebKitWebView* view);
-
-// Gives a view that a page opened its tools; its navigation goes straight to the view. The area
-// is what its window holds.
-GtkWidget* give_page_tools(WebKitWebView* view);
 
 }  // namespace toolkit

@@ -4,24 +4,9 @@
 
 #include <optional>
 
-namespace toolkit {
+#include "web_view_operations.h"
 
-// What a key, a mouse button or the wheel asks of the page in view.
-enum class PageAction {
-    Find,
-    FindNext,
-    FindPrevious,
-    Print,
-    ZoomIn,
-    ZoomOut,
-    ZoomReset,
-    Reload,
-    ReloadBypassingCache,
-    GoBack,
-    GoForward,
-    GoHome,
-    Stop,
-};
+namespace toolkit {
 
 // Where the focus is in the window that holds the view.
 enum class FocusPlace {
@@ -30,8 +15,9 @@ enum class FocusPlace {
     Elsewhere,  // the window's other controls, the address box among them
 };
 
-// The action that a key asks for where the focus is, if any. None of these keys is one that a
-// text box edits with. Keys of another layout than a Latin one count by the key's place.
-std::optional<PageAction> page_action_for_key(const GdkEventKey* key, FocusPlace place);
+// The web view's call that a key asks for where the focus is, if any, as a button would make it.
+// None of these keys is one that a text box edits with. Keys of another layout than a Latin one
+// count by the key's place.
+std::optional<WebViewCall> call_for_key(const GdkEventKey* key, FocusPlace place);
 
 }  // namespace toolkit

@@ -3,13 +3,7 @@
 #include <algorithm>
 
 #include "dialogs.h"
-#include "downloads_window.h"
-#include "view_frame.h"
-#include "link_status.h"
-#include "page_guards.h"
-#include "external_links.h"
-#include "page_tools.h"
-#include "permission_questions.h"
+#include "page_view.h"
 
 namespace toolkit {
 namespace {
@@ -49,29 +43,22 @@ void show_title(WebKitWebView* view, GParamSpec*, gpointer window) {
 void on_close(WebKitWebView* view, gpointer);
 
 // A window for a page that the opener's page opens, its view related to the opener's: the same
-// web process and settings, so that window.opener and postMessage work.
+// web process, settings and home page, so that window.opener and postMessage work; given all that
+// the opener's view has.
 GtkWidget* new_window_for(WebKitWebView* opener) {
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+    PageView* page = PageView::opened_from(opener);
+    WebKitWebView* view = page->view();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // transient for nothing: a window of its own
-    gtk_container_add(GTK_CONTAINER(window), frame_view(view));  // it holds the view from here on
-    if (const char* home = static_cast<const char*>(g_object_get_data(G_OBJECT(opener), kHomePageKey)))
-        g_object_set_data_full(G_OBJECT(view), kHomePageKey, g_strdup(home), g_free);
-    give_page_tools(view);
-    show_downloads_on_key(GTK_WINDOW(window));
-    ask_before_permissions(view);
-    open_other_links_elsewhere(view);
+    gtk_container_add(GTK_CONTAINER(window), page->area());  // it holds the view from here on
+    page->set_owner(GTK_WINDOW(window));
     if (GtkWindow* own = window_of(GTK_WIDGET(opener))) {
         GList* icons = gtk_window_get_icon_list(own);
         gtk_window_set_icon_list(GTK_WINDOW(window), icons);
         g_list_free(icons);
     }
-    g_object_set_data(G_OBJECT(view), kWindowSize, g_object_get_data(G_OBJECT(opener), kWindowSize));
     g_signal_connect(view, "close", G_CALLBACK(on_close), nullptr);
     g_signal_connect(view, "notify::title", G_CALLBACK(show_title), window);
     g_signal_connect(view, "notify::uri", G_CALLBACK(show_title), window);
-    open_new_windows_from(view);
-    guard_page(view);
-    show_link_targets(view);
     return GTK_WIDGET(view);
 }
 
