@@ -6,6 +6,7 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "synthetic_input.h"
 #include "web_view_fixture.h"
 
 namespace {
@@ -267,3 +268,61 @@ TEST_F(NewWindows, APopUpOpensItsOwnAndTheContextMenuOpensLinksInNewWindows) {
 }
 
 }  // namespace
+
+// A view whose home page is words, searched for as the browser window's design asks.
+class NewWindowsOfASearchingView : public NewWindows {
+protected:
+    void SetUp() override {
+        NewWindows::SetUp();
+        searching_window.set_default_size(400, 300);
+        searching_window.add(*Glib::wrap(searching.widget()));
+        searching_window.show_all();
+    }
+    toolkit::WebBrowser searching{toolkit::WebViewSetup{"home words", server.url("/search?q=%s"), 400, 300}};
+    Gtk::Window searching_window;
+};
+
+TEST_F(NewWindowsOfASearchingView, AWindowAPageOpenedGoesHomeAndHandlesAHungPageAsItsOpener) {
+    // The pop-up's page asks the server over and over whether to loop, with no call of the user's.
+    server.route("/spins", page("Spins", R"(spins<script>
+setInterval(() => {
+    const r = new XMLHttpRequest();
+    r.open('GET', '/spin', false);
+    r.send();
+    if (r.responseText === 'forever') for (;;) {}
+}, 200);
+</script>)"));
+    HttpServer::Response no;
+    no.content_type = "text/plain";
+    no.body = "no";
+    server.route("/spin", no);
+    server.route("/opener", page("Opener", "<a href=\"/spins\" target=\"_blank\" " + kCover + ">go</a>"));
+    server.route("/search", page("Found", "found"));
+    webkit_web_view_load_uri(searching.view(), server.url("/opener").c_str());
+    ASSERT_TRUE(shows(searching.view(), "/opener", "Opener"));
+    click(searching.view());
+    GtkWindow* popup = new_window(searching_window.gobj());
+    ASSERT_NE(popup, nullptr);
+    WebKitWebView* inside = view_of(popup);
+    ASSERT_TRUE(shows(inside, "/spins", "Spins"));
+    ASSERT_NE(toolkit::PageView::of(inside), nullptr) << "a view of ours, given what every view is given";
+
+    // Hung: the user's reload ends its process and loads the page in a new one.
+    HttpServer::Response forever = no;
+    forever.body = "forever";
+    const int asked = server.count("/spin");
+    server.route("/spin", forever);
+    ASSERT_TRUE(pump_until([&] { return server.count("/spin") > asked; }, 20s));
+    server.route("/spin", no);
+    const int loads = server.count("/spins");
+    testing_support::press_key(GTK_WIDGET(popup), GDK_KEY_F5);
+    EXPECT_TRUE(requested("/spins", loads + 1)) << "the hung page was loaded again";
+    EXPECT_TRUE(shows(inside, "/spins", "Spins"));
+
+    // Home, with Alt: the words of its home page searched for, as in its opener's window.
+    testing_support::press_key(GTK_WIDGET(popup), GDK_KEY_Home, GDK_MOD1_MASK);
+    ASSERT_TRUE(requested("/search", 1));
+    const auto searched = server.requests();
+    const auto it = std::find_if(searched.begin(), searched.end(), [](const auto& r) { return r.path == "/search"; });
+    EXPECT_NE(it->head.find("GET /search?q=home+words "), std::string::npos) << it->head;
+}

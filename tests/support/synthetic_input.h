@@ -29,8 +29,8 @@ inline void click_in(GtkWidget* widget, double x, double y) {
     }
 }
 
-// A press and release of a key, to whatever has the focus in a window.
-inline void press_key(GtkWidget* window, guint keyval) {
+// A press and release of a key, with modifiers held, to whatever has the focus in a window.
+inline void press_key(GtkWidget* window, guint keyval, unsigned modifiers = 0) {
     GdkWindow* target = gtk_widget_get_window(window);
     GdkKeymapKey* keys = nullptr;
     gint n = 0;
@@ -42,6 +42,7 @@ inline void press_key(GtkWidget* window, guint keyval) {
         event->key.send_event = TRUE;
         event->key.time = GDK_CURRENT_TIME;
         event->key.keyval = keyval;
+        event->key.state = modifiers;
         event->key.hardware_keycode = n > 0 ? keys[0].keycode : 0;
         gdk_event_set_device(event, keyboard);
         gtk_main_do_event(event);
