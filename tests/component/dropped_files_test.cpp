@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gtk_pump.h"
+#include "synthetic_input.h"
 #include "web_view_fixture.h"
 #include "own_display.h"
 
@@ -77,17 +78,18 @@ protected:
         g_free(folder);
     }
 
-    // Drags the file from the source window to (x, y) of the view, with the real pointer.
-    void drag_to(int x, int y) {
+    // Drags the file from the source window to (x, y) of the view (the browser's unless given),
+    // with the real pointer.
+    void drag_to(int x, int y, WebKitWebView* onto = nullptr) {
         int sx = 0, sy = 0;
         gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(label_box.gobj())), &sx, &sy);
-        drag(sx + 30, sy + 30, x, y);
+        drag(sx + 30, sy + 30, x, y, onto);
     }
 
     // Drags from (sx, sy) of the screen to (x, y) of the view.
-    void drag(int sx, int sy, int x, int y) {
+    void drag(int sx, int sy, int x, int y, WebKitWebView* onto = nullptr) {
         int vx = 0, vy = 0;
-        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(browser.view())), &vx, &vy);
+        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(onto ? onto : browser.view())), &vx, &vy);
         const auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
         sx -= 30, sy -= 30;
         xdotool("mousemove " + at(sx + 30, sy + 30));
@@ -124,6 +126,39 @@ TEST_F(DroppedFiles, ReachThePageOnItsDropAreaAndFileInput) {
         EXPECT_TRUE(pump_until([&] { return title() == expected; }, std::chrono::seconds(20)))
             << "the page shows " << title() << " at " << uri();
     }
+}
+
+TEST_F(DroppedFiles, ReachAPageInAWindowAPageOpened) {
+    HttpServer::Response opener;
+    opener.body = "<!DOCTYPE html><title>opener</title><a href=\"/drops\" target=\"_blank\" "
+                  "style=\"display:block;position:fixed;inset:0\">open</a>";
+    server.route("/opener", opener);
+    call(toolkit::web_view::Navigate, {server.url("/opener")});
+    ASSERT_TRUE(shows("opener"));
+    click_in(GTK_WIDGET(browser.view()), 40, 40);
+    WebKitWebView* opened = nullptr;
+    ASSERT_TRUE(pump_until(
+        [&] {
+            GList* all = gtk_window_list_toplevels();
+            for (GList* l = all; l; l = l->next) {
+                GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+                if (l->data != window.gobj() && child && GTK_IS_OVERLAY(child) && gtk_widget_get_mapped(child))
+                    opened = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(child)));
+            }
+            g_list_free(all);
+            return opened && !webkit_web_view_is_loading(opened) && title_of(opened) == "drops";
+        },
+        std::chrono::seconds(20)))
+        << "no window with the page";
+    GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(opened));
+    gtk_window_move(GTK_WINDOW(popup), 0, 0);
+    gtk_window_resize(GTK_WINDOW(popup), 400, 300);
+    pump_for(std::chrono::milliseconds(500));
+    drag_to(200, 75, opened);
+    EXPECT_TRUE(pump_until([&] { return title_of(opened) == "area: notes.txt 10 hello drop"; },
+                           std::chrono::seconds(20)))
+        << "the page shows " << title_of(opened);
+    gtk_widget_destroy(popup);
 }
 
 TEST_F(DroppedFiles, OpenOnAPageThatTakesNoDrop) {
