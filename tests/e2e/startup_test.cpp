@@ -1,6 +1,11 @@
 // The real program under its own X display, driven as a person would with the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "http_server.h"
 #include "x_session.h"
 
@@ -50,7 +55,16 @@ TEST(StartUp, SplashThenHandOffToTheBrowserWindowWithOneStartPageRequest) {
     const auto corner = x.pixel(2, 2);
     ASSERT_TRUE(corner) << "the screen can be read";
     EXPECT_NE(*corner, "#FFFF80");
-    EXPECT_EQ(x.sh("xdotool search --onlyvisible --name '^Go to Lumarin' 2>/dev/null"), "")
+    // Every visible window, the browser window among them: a listing that fails fails the test.
+    const auto shown = x.sh_if_ok("xdotool search --onlyvisible --name '' 2>/dev/null");
+    ASSERT_TRUE(shown) << "xdotool lists the windows on the screen";
+    std::istringstream ids(*shown);
+    std::vector<std::string> names;
+    for (std::string id; ids >> id;) names.push_back(x.window_name(id));
+    EXPECT_NE(std::find(names.begin(), names.end(), "Tavrin Ondrel"), names.end());
+    EXPECT_EQ(std::find_if(names.begin(), names.end(),
+                           [](const std::string& name) { return name.rfind("Go to Lumarin", 0) == 0; }),
+              names.end())
         << "the splash window is gone from the screen";
     EXPECT_TRUE(program.running());
 }
