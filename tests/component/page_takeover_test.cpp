@@ -87,25 +87,7 @@ protected:
         return pump_until([&] { return !webkit_web_view_is_loading(view()) && title() == name; }, 20s);
     }
 
-    // What the view shows, as its main resource.
-    std::string page_source() {
-        WebKitWebResource* resource = webkit_web_view_get_main_resource(view());
-        if (!resource) return "";
-        const auto data = std::make_shared<std::optional<std::string>>();
-        webkit_web_resource_get_data(
-            resource, nullptr,
-            +[](GObject* resource, GAsyncResult* result, gpointer answer) {
-                const std::unique_ptr<std::shared_ptr<std::optional<std::string>>> data(
-                    static_cast<std::shared_ptr<std::optional<std::string>>*>(answer));
-                gsize size = 0;
-                guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &size, nullptr);
-                (**data).emplace(reinterpret_cast<char*>(bytes), bytes ? size : 0);
-                g_free(bytes);
-            },
-            new std::shared_ptr<std::optional<std::string>>(data));
-        pump_until([&] { return data->has_value(); }, 20s);
-        return data->value_or("");
-    }
+    std::string page_source() { return testing_support::page_source(view()); }
 
     void key(guint keyval) { testing_support::press_key(window, keyval); }
     void click(double x, double y) { testing_support::click_in(GTK_WIDGET(browser.view()), x, y); }

@@ -32,6 +32,28 @@ inline std::string title_of(WebKitWebView* view) {
     return t ? t : "";
 }
 
+// What a view shows, as its main resource; empty if it has none. (Not read through JavaScript:
+// the engine's own JavaScript context, released a while later in this process, trips the
+// sanitizer build.)
+inline std::string page_source(WebKitWebView* view) {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+    if (!resource) return "";
+    using Data = std::shared_ptr<std::optional<std::string>>;
+    const auto data = std::make_shared<std::optional<std::string>>();
+    webkit_web_resource_get_data(
+        resource, nullptr,
+        +[](GObject* resource, GAsyncResult* result, gpointer answer) {
+            const std::unique_ptr<Data> data(static_cast<Data*>(answer));  // may outlive the wait
+            gsize size = 0;
+            guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &size, nullptr);
+            (**data).emplace(reinterpret_cast<char*>(bytes), bytes ? size : 0);
+            g_free(bytes);
+        },
+        new Data(data));
+    pump_until([&] { return data->has_value(); }, std::chrono::seconds(20));
+    return data->value_or("");
+}
+
 // What the question bar over a view asks (its name for screen readers); empty with none shown.
 inline std::string question_text(WebKitWebView* view) {
     GtkInfoBar* bar = toolkit::shown_question(view);
