@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page_question.h"
+#include "page_site.h"
 
 namespace toolkit {
 namespace {
@@ -240,7 +241,7 @@ gboolean on_tls_errors(WebKitWebView* view, const char* uri, GTlsCertificate* ce
                        Refused* r) {
     r->forget();
     r->uri = uri ? uri : "";
-    r->host = host_of(uri);
+    r->host = Site::of(uri).host;
     r->certificate = G_TLS_CERTIFICATE(g_object_ref(certificate));
     r->errors = errors;
     webkit_website_data_manager_fetch(webkit_web_view_get_website_data_manager(view), WEBKIT_WEBSITE_DATA_HSTS_CACHE,

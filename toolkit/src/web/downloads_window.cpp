@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "page_site.h"
+
 namespace toolkit {
 
 struct DownloadRow {
@@ -187,11 +189,7 @@ void present_near(GtkWindow* near) {
 }
 
 std::string host_of(WebKitDownload* download) {
-    const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
-    std::string host = parsed && g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "";
-    if (parsed) g_uri_unref(parsed);
-    return host;
+    return Site::of(webkit_uri_request_get_uri(webkit_download_get_request(download))).host;
 }
 
 }  // namespace

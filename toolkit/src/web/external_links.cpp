@@ -45,8 +45,8 @@ void follow(WebKitWebView* view, const std::string& uri, const std::string& sche
                       .detail = "The link was not opened."});
         return;
     }
-    const Site site = site_of(webkit_web_view_get_uri(view));
-    const std::string key = site.origin + "|" + scheme;
+    const Site site = Site::of(webkit_web_view_get_uri(view));
+    const std::string key = site.origin() + "|" + scheme;
     if (always.count(key)) {
         launch(app, uri, GTK_WIDGET(view));
         g_object_unref(app);

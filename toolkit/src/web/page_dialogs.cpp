@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "page_question.h"
+#include "page_site.h"
 
 namespace toolkit {
 namespace {
@@ -86,7 +87,7 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* asked, PageDi
         return TRUE;
     }
     ++p->shown;
-    const std::string host = host_of(webkit_web_view_get_uri(view));
+    const std::string host = Site::of(webkit_web_view_get_uri(view)).host;
     const std::string name = host.empty() ? "This page" : host;
     // Plain text throughout: the message is the page's to choose.
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT,

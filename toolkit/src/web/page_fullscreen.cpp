@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "page_question.h"
+#include "page_site.h"
 
 namespace toolkit {
 namespace {
@@ -83,7 +84,7 @@ gboolean on_notice_time(gpointer data) {
 // whole browser window of its own there.
 void show_notice(Fullscreen* fs) {
     fs->hide_notice();
-    std::string host = host_of(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(fs->view)));
+    std::string host = Site::of(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(fs->view))).host;
     if (host.empty()) host = "This page";
     GtkWidget* notice = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_window_set_type_hint(GTK_WINDOW(notice), GDK_WINDOW_TYPE_HINT_NOTIFICATION);

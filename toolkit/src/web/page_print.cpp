@@ -2,6 +2,9 @@
 
 #include <gtk/gtkunixprint.h>
 
+#include "dialogs.h"
+#include "page_site.h"
+
 namespace toolkit {
 namespace {
 
@@ -13,23 +16,13 @@ GtkPrintSettings* last_settings = nullptr;
 GtkPageSetup* last_page_setup = nullptr;
 std::string first_folder;
 
-GtkWindow* window_of(WebKitWebView* view) {
-    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
-
 void tell_failure(GtkWindow* owner, const char* what) {
-    // Plain text: the reason may quote the page.
-    GtkWidget* box = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                            GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", "The page could not be printed");
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", what);
-    gtk_window_set_title(GTK_WINDOW(box), "Print");
-    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    gtk_window_present(GTK_WINDOW(box));
+    show_message(owner, {.type = GTK_MESSAGE_ERROR, .title = "Print", .text = "The page could not be printed",
+                         .detail = what});
 }
 
 void on_failed(WebKitPrintOperation*, GError* error, gpointer view) {
-    tell_failure(window_of(WEBKIT_WEB_VIEW(view)), error && error->message ? error->message : "unknown failure");
+    tell_failure(window_of(GTK_WIDGET(view)), error && error->message ? error->message : "unknown failure");
 }
 
 void remember_folder(GtkPrintSettings* settings) {
@@ -101,10 +94,7 @@ std::string print_file_name(const char* title, const char* uri) {
     name = first == std::string::npos ? "" : name.substr(first);
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
     if (name.empty() && uri) {
-        if (GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)) {
-            if (const char* host = g_uri_get_host(parsed); host && *host) name = host;
-            g_uri_unref(parsed);
-        }
+        name = Site::of(uri).host;
     }
     return name.empty() ? "page" : name;
 }
@@ -114,7 +104,7 @@ void print_page(WebKitWebView* view) {
         gtk_window_present(open);
         return;
     }
-    GtkWindow* owner = window_of(view);
+    GtkWindow* owner = window_of(GTK_WIDGET(view));
     GtkWidget* dialog = gtk_print_unix_dialog_new("Print", owner);
     auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);

@@ -8,17 +8,6 @@
 
 namespace toolkit {
 
-// The host an address names ("" where it names none), as a page's questions call the page.
-inline std::string host_of(const char* uri) {
-    if (!uri) return "";
-    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-    if (!parsed) return "";
-    const char* host = g_uri_get_host(parsed);
-    std::string result = host ? host : "";
-    g_uri_unref(parsed);
-    return result;
-}
-
 // A question a page asked, over its window but not modal to it: the window's own buttons, its
 // close button and the address box keep working while it is up.
 inline void place_page_question(GtkWidget* question, GtkWidget* view) {

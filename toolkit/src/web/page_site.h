@@ -4,14 +4,22 @@
 
 namespace toolkit {
 
-// Where a page comes from, as the user's answers for a site hold: its origin (scheme, host and
-// port, as browsers keep such answers), and the host the user is shown.
+// Where a page comes from: the one reading of an address that every question to the user and
+// every answer kept for the run go by.
 struct Site {
-    std::string origin;
-    std::string host;
-};
+    std::string scheme;  // as the address gives it
+    std::string host;    // as the user is shown it; empty for an address without one
+    int port = -1;       // -1: the scheme's own
 
-// Of an address; empty for one without a host.
-Site site_of(const char* uri);
+    // Of an address; empty (no host) for one that has none, or none at all.
+    static Site of(const char* uri);
+
+    bool has_host() const { return !host.empty(); }
+    // Scheme, host and port, as browsers keep a site's answers; empty without a host.
+    std::string origin() const;
+    // The host, or for an address without one (a file, about:blank) its scheme: what a level of
+    // zoom is kept for.
+    std::string name() const;
+};
 
 }  // namespace toolkit

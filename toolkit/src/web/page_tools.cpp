@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "page_print.h"
+#include "page_site.h"
 #include "view_frame.h"
 
 namespace toolkit {
@@ -28,23 +29,6 @@ std::map<std::string, double>& site_zoom() {
 std::set<PageTools*>& every_tools() {
     static std::set<PageTools*> tools;
     return tools;
-}
-
-// A page's site: its host; for addresses without one (files, about:blank), its scheme.
-std::string site_of(const char* uri) {
-    if (!uri || !*uri) return "";
-    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-    if (!parsed) return "";
-    std::string site;
-    if (const char* host = g_uri_get_host(parsed); host && *host) {
-        gchar* lower = g_ascii_strdown(host, -1);
-        site = lower;
-        g_free(lower);
-    } else {
-        site = std::string(g_uri_get_scheme(parsed)) + ":";
-    }
-    g_uri_unref(parsed);
-    return site;
 }
 
 double zoom_step_in(double current) {
@@ -295,7 +279,7 @@ void PageTools::zoom_to(double level) {
 }
 
 void PageTools::apply_site_zoom() {
-    site_ = site_of(webkit_web_view_get_uri(view_));
+    site_ = Site::of(webkit_web_view_get_uri(view_)).name();
     const auto it = site_zoom().find(site_);
     const double level = it == site_zoom().end() ? 1.0 : it->second;
     if (webkit_web_view_get_zoom_level(view_) != level) webkit_web_view_set_zoom_level(view_, level);

@@ -67,20 +67,20 @@ void settle(const std::string& key, bool allow) {
 }
 
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
-    const Site site = site_of(webkit_web_view_get_uri(view));
+    const Site site = Site::of(webkit_web_view_get_uri(view));
     if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
         // The names of the devices, for a site already let use one.
-        const bool known = answers[site.origin + "|camera"] || answers[site.origin + "|microphone"] ||
-                           answers[site.origin + "|camera+microphone"];
+        const bool known = answers[site.origin() + "|camera"] || answers[site.origin() + "|microphone"] ||
+                           answers[site.origin() + "|camera+microphone"];
         known ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
         return TRUE;
     }
     Kind kind;
-    if (site.origin.empty() || !kind_of(request, kind)) {
+    if (!site.has_host() || !kind_of(request, kind)) {
         webkit_permission_request_deny(request);
         return TRUE;
     }
-    const std::string key = site.origin + "|" + kind.name;
+    const std::string key = site.origin() + "|" + kind.name;
     if (const auto answer = answers.find(key); answer != answers.end()) {
         answer->second ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
         return TRUE;

@@ -221,11 +221,11 @@ void answer_several(const std::string& site, int answer) {
 
 // The second download a page starts by itself, and the rest, are asked about once for its site.
 void hold_for_question(Download* d) {
-    auto& waiting = held[d->site.origin];
+    auto& waiting = held[d->site.origin()];
     waiting.push_back(d);
     if (waiting.size() > 1) return;  // the question is up already
     WebKitWebView* view = webkit_download_get_web_view(d->download);
-    const std::string site = d->site.origin;
+    const std::string site = d->site.origin();
     Question q;
     q.text = (d->site.host.empty() ? std::string("This page") : d->site.host) + " wants to download several files";
     q.buttons = {"Allow", "Block"};
@@ -241,7 +241,7 @@ gboolean on_decide_destination(WebKitDownload*, const char* suggested, Download*
         start_writing(*d, d->retry->target, d->retry->replace);
         return TRUE;
     }
-    const auto verdict = several_allowed.find(d->site.origin);
+    const auto verdict = several_allowed.find(d->site.origin());
     if (d->by_itself && verdict != several_allowed.end() && !verdict->second)
         webkit_download_cancel(d->download);  // the user blocked this site's
     else if (d->by_itself && verdict == several_allowed.end() && webkit_download_get_web_view(d->download))
@@ -299,7 +299,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
     if (auto* asked = static_cast<Retry*>(g_object_get_data(G_OBJECT(download), kRetry))) d->retry = *asked;
     g_object_set_data(G_OBJECT(download), kDownload, d);
     if (WebKitWebView* view = webkit_download_get_web_view(download)) {
-        d->site = site_of(webkit_web_view_get_uri(view));
+        d->site = Site::of(webkit_web_view_get_uri(view));
         // Counted from one: no data is a view without downloads yet.
         if (!g_object_get_data(G_OBJECT(view), kPageWatched)) {  // a new page starts afresh
             g_object_set_data(G_OBJECT(view), kPageWatched, GINT_TO_POINTER(1));
