@@ -5,34 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine.h"
 #include "page_site.h"
 
 namespace toolkit {
 
-struct DownloadRow {
-    WebKitDownload* download = nullptr;  // our reference, while it runs
-    std::string target;
-    std::function<void(DownloadRow*)> retry;
-    GtkWidget* progress = nullptr;
-    GtkWidget* status = nullptr;
-    GtkWidget* cancel = nullptr;
-    GtkWidget* open = nullptr;
-    GtkWidget* folder = nullptr;
-    GtkWidget* again = nullptr;
-    // What had arrived when, over the last few seconds, for the speed.
-    std::deque<std::pair<gint64, guint64>> samples;
-};
 
 namespace {
 
-GtkWidget* window = nullptr;
-GtkWidget* list = nullptr;
-std::vector<std::unique_ptr<DownloadRow>> rows;
-guint ticking = 0;
-std::string& file_manager_name() {
-    static std::string name = "org.freedesktop.FileManager1";
-    return name;
-}
+Engine::DownloadsWindow& shown() { return engine().downloads_window; }
 
 std::string formatted_size(guint64 bytes) {
     gchar* text = g_format_size(bytes);
@@ -80,17 +61,17 @@ void update(DownloadRow& row) {
 
 gboolean tick(gpointer) {
     bool running = false;
-    for (auto& row : rows) {
+    for (auto& row : shown().rows) {
         update(*row);
         running = running || row->download;
     }
     if (running) return G_SOURCE_CONTINUE;
-    ticking = 0;  // nothing to watch: no wake-ups
+    shown().ticking = 0;  // nothing to watch: no wake-ups
     return G_SOURCE_REMOVE;
 }
 
 void start_ticking() {
-    if (!ticking) ticking = g_timeout_add(500, tick, nullptr);
+    if (!shown().ticking) shown().ticking = g_timeout_add(500, tick, nullptr);
 }
 
 std::string file_uri(const std::string& path) {
@@ -100,12 +81,10 @@ std::string file_uri(const std::string& path) {
     return result;
 }
 
-std::function<bool(const std::string&)> launcher;
-
 // Launches the desktop's application for the address; a failure shows in the row.
 void launch(DownloadRow& row, const std::string& uri) {
-    if (launcher) {
-        if (!launcher(uri)) gtk_label_set_text(GTK_LABEL(row.status), "No application opens it");
+    if (shown().launcher) {
+        if (!shown().launcher(uri)) gtk_label_set_text(GTK_LABEL(row.status), "No application opens it");
         return;
     }
     GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(row.status));
@@ -144,7 +123,7 @@ void on_session_bus(GObject*, GAsyncResult* result, gpointer data) {
     }
     const std::string uri = file_uri(row.target);
     const char* items[] = {uri.c_str(), nullptr};
-    g_dbus_connection_call(bus, file_manager_name().c_str(), "/org/freedesktop/FileManager1",
+    g_dbus_connection_call(bus, shown().file_manager.c_str(), "/org/freedesktop/FileManager1",
                            "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", items, ""), nullptr,
                            G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, on_shown_in_file_manager, &row);
     g_object_unref(bus);
@@ -159,14 +138,14 @@ GtkWidget* button(const char* caption, GtkWidget* box, void (*clicked)(GtkButton
 }
 
 void make_window() {
-    if (window) return;
-    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window), "Downloads");
-    gtk_window_set_default_size(GTK_WINDOW(window), 560, 360);
-    gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (shown().window) return;
+    shown().window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(shown().window), "Downloads");
+    gtk_window_set_default_size(GTK_WINDOW(shown().window), 560, 360);
+    gtk_window_set_type_hint(GTK_WINDOW(shown().window), GDK_WINDOW_TYPE_HINT_DIALOG);
     // Closing it only hides it: the downloads go on.
-    g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
-    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* key, gpointer) -> gboolean {
+    g_signal_connect(shown().window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+    g_signal_connect(shown().window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* key, gpointer) -> gboolean {
                          if (key->keyval != GDK_KEY_Escape) return FALSE;
                          gtk_widget_hide(w);
                          return TRUE;
@@ -174,18 +153,18 @@ void make_window() {
                      nullptr);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-    list = gtk_list_box_new();
-    gtk_list_box_set_selection_mode(GTK_LIST_BOX(list), GTK_SELECTION_NONE);
-    atk_object_set_name(gtk_widget_get_accessible(list), "Downloads");
-    gtk_container_add(GTK_CONTAINER(scrolled), list);
-    gtk_container_add(GTK_CONTAINER(window), scrolled);
+    shown().list = gtk_list_box_new();
+    gtk_list_box_set_selection_mode(GTK_LIST_BOX(shown().list), GTK_SELECTION_NONE);
+    atk_object_set_name(gtk_widget_get_accessible(shown().list), "Downloads");
+    gtk_container_add(GTK_CONTAINER(scrolled), shown().list);
+    gtk_container_add(GTK_CONTAINER(shown().window), scrolled);
     gtk_widget_show_all(scrolled);
 }
 
 void present_near(GtkWindow* near) {
     make_window();
-    if (near && near != GTK_WINDOW(window)) gtk_window_set_transient_for(GTK_WINDOW(window), near);
-    gtk_window_present(GTK_WINDOW(window));
+    if (near && near != GTK_WINDOW(shown().window)) gtk_window_set_transient_for(GTK_WINDOW(shown().window), near);
+    gtk_window_present(GTK_WINDOW(shown().window));
 }
 
 std::string host_of(WebKitDownload* download) {
@@ -199,7 +178,7 @@ DownloadRow* show_download(WebKitDownload* download, const std::string& target, 
     make_window();
     auto owned = std::make_unique<DownloadRow>();
     DownloadRow* row = owned.get();
-    rows.push_back(std::move(owned));
+    shown().rows.push_back(std::move(owned));
     row->target = target;
     row->retry = std::move(retry);
 
@@ -248,7 +227,7 @@ DownloadRow* show_download(WebKitDownload* download, const std::string& target, 
     atk_object_set_name(gtk_widget_get_accessible(list_row),
                         (site.empty() ? name : name + " from " + site).c_str());
     gtk_widget_show_all(list_row);
-    gtk_list_box_prepend(GTK_LIST_BOX(list), list_row);  // newest first
+    gtk_list_box_prepend(GTK_LIST_BOX(shown().list), list_row);  // newest first
 
     download_restarted(row, download);
     present_near(near);
@@ -297,12 +276,12 @@ void show_downloads_on_key(GtkWindow* window) {
                      nullptr);
 }
 
-GtkWindow* downloads_window() { return window ? GTK_WINDOW(window) : nullptr; }
+GtkWindow* downloads_window() { return shown().window ? GTK_WINDOW(shown().window) : nullptr; }
 
-void set_launcher(std::function<bool(const std::string& uri)> given) { launcher = std::move(given); }
+void set_launcher(std::function<bool(const std::string& uri)> given) { shown().launcher = std::move(given); }
 
 void set_file_manager_bus_name(const std::string& name) {
-    file_manager_name() = name.empty() ? "org.freedesktop.FileManager1" : name;
+    shown().file_manager = name.empty() ? "org.freedesktop.FileManager1" : name;
 }
 
 }  // namespace toolkit

@@ -2,14 +2,29 @@
 
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 
 namespace toolkit {
 
-// One download's row in the downloads window: the program's one window of this run's downloads,
-// newest first, each with its progress and what can be done with it.
-struct DownloadRow;
+// A download's row in the downloads window, from the user's choice of a place on.
+struct DownloadRow {
+    WebKitDownload* download = nullptr;  // our reference, while it runs
+    std::string target;
+    std::function<void(DownloadRow*)> retry;
+    GtkWidget* progress = nullptr;
+    GtkWidget* status = nullptr;
+    GtkWidget* cancel = nullptr;
+    GtkWidget* open = nullptr;
+    GtkWidget* folder = nullptr;
+    GtkWidget* again = nullptr;
+    // What had arrived when, over the last few seconds, for the speed.
+    std::deque<std::pair<gint64, guint64>> samples;
+};
+
+// The downloads window: the program's one window of this run's downloads, newest first, each with
+// its progress and what can be done with it.
 
 // Shows a download the user has chosen a place for, bringing the window up near the given one.
 // retry starts it again into the same place and hands the row the new download.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs.h"
+#include "engine.h"
 #include "page_site.h"
 #include "question_bar.h"
 
@@ -19,7 +20,7 @@ bool engine_scheme(const std::string& scheme) {
 constexpr const char* kTyped = "lumarin-typed-address";
 
 // Sites and schemes the user chose "Always for this site" for, until the program ends.
-std::set<std::string> always;
+std::set<std::string>& always() { return engine().answers.always_open; }
 
 void launch(GAppInfo* app, const std::string& uri, GtkWidget* near) {
     GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(near));
@@ -47,7 +48,7 @@ void follow(WebKitWebView* view, const std::string& uri, const std::string& sche
     }
     const Site site = Site::of(webkit_web_view_get_uri(view));
     const std::string key = site.origin() + "|" + scheme;
-    if (always.count(key)) {
+    if (always().count(key)) {
         launch(app, uri, GTK_WIDGET(view));
         g_object_unref(app);
         return;
@@ -60,7 +61,7 @@ void follow(WebKitWebView* view, const std::string& uri, const std::string& sche
     g_object_ref(view);
     q.answered = [app, uri, key, view](int answer, bool checked) {
         if (answer == 0) {
-            if (checked) always.insert(key);
+            if (checked) always().insert(key);
             launch(app, uri, GTK_WIDGET(view));
         }
         g_object_unref(app);

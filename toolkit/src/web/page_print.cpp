@@ -3,6 +3,7 @@
 #include <gtk/gtkunixprint.h>
 
 #include "dialogs.h"
+#include "engine.h"
 #include "page_site.h"
 
 namespace toolkit {
@@ -11,10 +12,6 @@ namespace {
 constexpr const char* kDialogKey = "lumarin-print-dialog";
 constexpr glong kLongestName = 100;
 
-// What the user chose last, for the rest of the run: printer, paper, the folder of a file.
-GtkPrintSettings* last_settings = nullptr;
-GtkPageSetup* last_page_setup = nullptr;
-std::string first_folder;
 
 void tell_failure(GtkWindow* owner, const char* what) {
     show_message(owner, {.type = GTK_MESSAGE_ERROR, .title = "Print", .text = "The page could not be printed",
@@ -55,9 +52,9 @@ void on_response(GtkDialog* dialog, int response, gpointer data) {
                               [](gpointer view, GClosure*) { g_object_unref(view); }, GConnectFlags(0));
         g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
         webkit_print_operation_print(operation);  // on its own from here
-        g_set_object(&last_page_setup, page_setup);
+        g_set_object(&engine().printing.page_setup, page_setup);
         remember_folder(settings);
-        g_set_object(&last_settings, settings);
+        g_set_object(&engine().printing.settings, settings);
         g_object_unref(settings);
     }
     gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -72,7 +69,7 @@ void on_dialog_destroyed(GtkWidget*, gpointer data) {
 
 }  // namespace
 
-void set_print_folder(const std::string& folder) { first_folder = folder; }
+void set_print_folder(const std::string& folder) { engine().printing.first_folder = folder; }
 
 std::string print_file_name(const char* title, const char* uri) {
     std::string name;
@@ -115,19 +112,20 @@ void print_page(WebKitWebView* view) {
                                            GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
                                            GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
                                            GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
-    GtkPrintSettings* settings = last_settings ? gtk_print_settings_copy(last_settings) : gtk_print_settings_new();
+    const auto& last = engine().printing;
+    GtkPrintSettings* settings = last.settings ? gtk_print_settings_copy(last.settings) : gtk_print_settings_new();
     const std::string name = print_file_name(webkit_web_view_get_title(view), webkit_web_view_get_uri(view));
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.c_str());
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     // The documents folder, else the home folder; never the folder the program was started in.
     if (!gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR)) {
         const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-        const char* folder = !first_folder.empty() ? first_folder.c_str() : documents ? documents : g_get_home_dir();
+        const char* folder = !last.first_folder.empty() ? last.first_folder.c_str() : documents ? documents : g_get_home_dir();
         gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder);
     }
     gtk_print_unix_dialog_set_settings(print_dialog, settings);
     g_object_unref(settings);
-    if (last_page_setup) gtk_print_unix_dialog_set_page_setup(print_dialog, last_page_setup);
+    if (last.page_setup) gtk_print_unix_dialog_set_page_setup(print_dialog, last.page_setup);
     g_object_set_data(G_OBJECT(view), kDialogKey, dialog);
     // Answered through its signal, never in a loop of its own: the program goes on meanwhile.
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), view);

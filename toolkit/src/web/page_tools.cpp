@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "engine.h"
 #include "page_print.h"
 #include "page_site.h"
 #include "view_frame.h"
@@ -21,15 +22,8 @@ constexpr guint kMostMatchesCounted = 1000;
 constexpr auto kFindOptions = WebKitFindOptions(WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND);
 
 // Each site's level, for this run only: nothing of it is written anywhere.
-std::map<std::string, double>& site_zoom() {
-    static std::map<std::string, double> levels;
-    return levels;
-}
-
-std::set<PageTools*>& every_tools() {
-    static std::set<PageTools*> tools;
-    return tools;
-}
+std::map<std::string, double>& site_zoom() { return engine().answers.zoom; }
+std::set<PageTools*>& every_tools() { return engine().tools; }
 
 double zoom_step_in(double current) {
     for (double step : kZoomSteps)

@@ -4,16 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "engine.h"
 #include "page_site.h"
 #include "question_bar.h"
 
 namespace toolkit {
 namespace {
 
-// What the user answered, by site and kind, in memory only.
-std::map<std::string, bool> answers;
-// Requests of the same site and kind waiting for the one question already put.
-std::map<std::string, std::vector<WebKitPermissionRequest*>> waiting;
+// What the user answered, by site and kind, and the requests of the same site and kind waiting for
+// the one question already put: the engine's answers for the run.
+std::map<std::string, bool>& answers() { return engine().answers.permissions; }
+std::map<std::string, std::vector<WebKitPermissionRequest*>>& waiting() { return engine().answers.permission_requests; }
 
 struct Kind {
     std::string name;  // the key of the answer
@@ -55,8 +56,8 @@ bool kind_of(WebKitPermissionRequest* request, Kind& kind) {
 }
 
 void settle(const std::string& key, bool allow) {
-    auto requests = std::move(waiting[key]);
-    waiting.erase(key);
+    auto requests = std::move(waiting()[key]);
+    waiting().erase(key);
     for (auto* request : requests) {
         if (allow)
             webkit_permission_request_allow(request);
@@ -70,8 +71,8 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
     const Site site = Site::of(webkit_web_view_get_uri(view));
     if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
         // The names of the devices, for a site already let use one.
-        const bool known = answers[site.origin() + "|camera"] || answers[site.origin() + "|microphone"] ||
-                           answers[site.origin() + "|camera+microphone"];
+        const bool known = answers()[site.origin() + "|camera"] || answers()[site.origin() + "|microphone"] ||
+                           answers()[site.origin() + "|camera+microphone"];
         known ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
         return TRUE;
     }
@@ -81,11 +82,11 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
         return TRUE;
     }
     const std::string key = site.origin() + "|" + kind.name;
-    if (const auto answer = answers.find(key); answer != answers.end()) {
+    if (const auto answer = answers().find(key); answer != answers().end()) {
         answer->second ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
         return TRUE;
     }
-    auto& queued = waiting[key];
+    auto& queued = waiting()[key];
     queued.push_back(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)));
     if (queued.size() > 1) return TRUE;  // asked already: one answer for all of them
     Question q;
@@ -93,7 +94,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
     q.buttons = {"Allow", "Deny"};
     q.refusal = 1;
     q.answered = [key](int answer, bool) {
-        if (answer != kGone) answers[key] = answer == 0;
+        if (answer != kGone) answers()[key] = answer == 0;
         settle(key, answer == 0);
     };
     ask_in_bar(view, std::move(q));

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "downloads_window.h"
+#include "engine.h"
 #include "page_site.h"
 #include "question_bar.h"
-#include "web_new_windows.h"
 
 #include "dialogs.h"
 
@@ -37,7 +37,8 @@ std::string base_name(const std::string& path) {
     return result;
 }
 
-// One download from its start to its end. The engine emits "finished" last, after "failed" too.
+}  // namespace
+
 // A download started again from its row, into the place chosen the first time.
 struct Retry {
     DownloadRow* row;
@@ -45,6 +46,7 @@ struct Retry {
     bool replace;
 };
 
+// One download from its start to its end. The engine emits "finished" last, after "failed" too.
 struct Download {
     WebKitDownload* download;  // our reference, until "finished"
     std::string proposed;      // the bare name offered, for a failure before anything was chosen
@@ -60,23 +62,12 @@ struct Download {
     GtkWidget* dialog = nullptr;
 };
 
-// What the engine offers to ask, one save question at a time, in the order the downloads came.
-std::deque<Download*> save_queue;
-Download* saving = nullptr;  // the one whose save question is up
-
-// A page's downloads after its first one that no press of the user's started, per site, while the
-// user is asked about them once; and the user's answer, for the rest of the run.
-std::map<std::string, std::vector<Download*>> held;
-std::map<std::string, bool> several_allowed;
-
-// Every temporary file being written, for the program's end.
-std::set<std::string> parts;
+namespace {
 
 constexpr const char* kPressesAtDownload = "lumarin-presses-at-download";
 constexpr const char* kPageWatched = "lumarin-download-page-watched";
 constexpr const char* kDownload = "lumarin-download";
 constexpr const char* kRetry = "lumarin-retry";
-WebKitWebContext* context_of_downloads = nullptr;
 
 std::function<void(DownloadRow*)> retry_of(const Download& d);
 
@@ -118,7 +109,7 @@ void start_writing(Download& d, const std::string& target, bool replace) {
     }
     ::close(fd);
     d.part = part;
-    parts.insert(part);
+    engine().downloads.parts.insert(part);
     webkit_download_set_allow_overwrite(d.download, TRUE);
     webkit_download_set_destination(d.download, d.part.c_str());
     if (d.row)
@@ -149,7 +140,7 @@ void on_response(GtkDialog* dialog, int response, Download* d) {
         }
     }
     close_dialog(*d);
-    saving = nullptr;
+    engine().downloads.asking = nullptr;
     if (target.empty())
         webkit_download_cancel(d->download);
     else
@@ -160,7 +151,7 @@ void on_response(GtkDialog* dialog, int response, Download* d) {
 // Its window went with the dialog up: no answer will come.
 void on_dialog_destroy(GtkWidget*, Download* d) {
     d->dialog = nullptr;
-    saving = nullptr;
+    engine().downloads.asking = nullptr;
     webkit_download_cancel(d->download);
     ask_next();
 }
@@ -184,14 +175,14 @@ void ask_where(Download* d) {
     d->dialog = dialog;
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), d);
     g_signal_connect(dialog, "destroy", G_CALLBACK(on_dialog_destroy), d);
-    saving = d;
+    engine().downloads.asking = d;
     gtk_window_present(GTK_WINDOW(dialog));
 }
 
 void ask_next() {
-    while (!saving && !save_queue.empty()) {
-        Download* d = save_queue.front();
-        save_queue.pop_front();
+    while (!engine().downloads.asking && !engine().downloads.waiting.empty()) {
+        Download* d = engine().downloads.waiting.front();
+        engine().downloads.waiting.pop_front();
         // Its page's window went while it waited: nobody to ask.
         if (!webkit_download_get_web_view(d->download)) {
             webkit_download_cancel(d->download);
@@ -202,15 +193,15 @@ void ask_next() {
 }
 
 void queue_for_saving(Download* d) {
-    save_queue.push_back(d);
+    engine().downloads.waiting.push_back(d);
     ask_next();
 }
 
 void answer_several(const std::string& site, int answer) {
-    auto waiting = std::exchange(held[site], {});
-    held.erase(site);
-    if (answer == 0) several_allowed[site] = true;
-    if (answer == 1) several_allowed[site] = false;
+    auto waiting = std::exchange(engine().answers.held_downloads[site], {});
+    engine().answers.held_downloads.erase(site);
+    if (answer == 0) engine().answers.several_downloads[site] = true;
+    if (answer == 1) engine().answers.several_downloads[site] = false;
     for (Download* d : waiting) {
         if (answer == 0)
             queue_for_saving(d);
@@ -221,7 +212,7 @@ void answer_several(const std::string& site, int answer) {
 
 // The second download a page starts by itself, and the rest, are asked about once for its site.
 void hold_for_question(Download* d) {
-    auto& waiting = held[d->site.origin()];
+    auto& waiting = engine().answers.held_downloads[d->site.origin()];
     waiting.push_back(d);
     if (waiting.size() > 1) return;  // the question is up already
     WebKitWebView* view = webkit_download_get_web_view(d->download);
@@ -241,10 +232,10 @@ gboolean on_decide_destination(WebKitDownload*, const char* suggested, Download*
         start_writing(*d, d->retry->target, d->retry->replace);
         return TRUE;
     }
-    const auto verdict = several_allowed.find(d->site.origin());
-    if (d->by_itself && verdict != several_allowed.end() && !verdict->second)
+    const auto verdict = engine().answers.several_downloads.find(d->site.origin());
+    if (d->by_itself && verdict != engine().answers.several_downloads.end() && !verdict->second)
         webkit_download_cancel(d->download);  // the user blocked this site's
-    else if (d->by_itself && verdict == several_allowed.end() && webkit_download_get_web_view(d->download))
+    else if (d->by_itself && verdict == engine().answers.several_downloads.end() && webkit_download_get_web_view(d->download))
         hold_for_question(d);
     else
         queue_for_saving(d);
@@ -258,7 +249,7 @@ gboolean on_failed(WebKitDownload*, GError* error, Download* d) {
     const bool asking = d->dialog != nullptr;
     close_dialog(*d);
     if (asking) {
-        saving = nullptr;
+        engine().downloads.asking = nullptr;
         ask_next();
     }
     // Cancelled: by the user's answer, or by us after a box of our own. Once it has a row, the
@@ -268,9 +259,9 @@ gboolean on_failed(WebKitDownload*, GError* error, Download* d) {
 }
 
 void forget(Download* d) {
-    save_queue.erase(std::remove(save_queue.begin(), save_queue.end(), d), save_queue.end());
-    for (auto& [site, waiting] : held) waiting.erase(std::remove(waiting.begin(), waiting.end(), d), waiting.end());
-    if (saving == d) saving = nullptr;
+    engine().downloads.waiting.erase(std::remove(engine().downloads.waiting.begin(), engine().downloads.waiting.end(), d), engine().downloads.waiting.end());
+    for (auto& [site, waiting] : engine().answers.held_downloads) waiting.erase(std::remove(waiting.begin(), waiting.end(), d), waiting.end());
+    if (engine().downloads.asking == d) engine().downloads.asking = nullptr;
 }
 
 void on_finished(WebKitDownload* download, Download* d) {
@@ -284,7 +275,7 @@ void on_finished(WebKitDownload* download, Download* d) {
             if (!d->row) report(*d, failure);
         }
         if (d->failed || error) ::unlink(d->part.c_str());
-        parts.erase(d->part);
+        engine().downloads.parts.erase(d->part);
     }
     if (d->row) download_ended(d->row, d->failed || !failure.empty() ? (failure.empty() ? "Failed" : failure) : "");
     g_signal_handlers_disconnect_by_data(download, d);
@@ -310,7 +301,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
                              nullptr);
         }
         const auto before = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view), kPressesAtDownload));
-        const unsigned now = user_presses() + 1;
+        const unsigned now = engine().presses.made + 1;
         d->by_itself = before != 0 && before == now;
         g_object_set_data(G_OBJECT(view), kPressesAtDownload, GUINT_TO_POINTER(now));
     }
@@ -322,7 +313,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 std::function<void(DownloadRow*)> retry_of(const Download& d) {
     const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(d.download));
     return [uri = std::string(uri ? uri : ""), target = d.target, replace = d.replace](DownloadRow* row) {
-        WebKitDownload* again = webkit_web_context_download_uri(context_of_downloads, uri.c_str());
+        WebKitDownload* again = webkit_web_context_download_uri(engine().context(), uri.c_str());
         const Retry retry{row, target, replace};
         // The engine tells of its start later, or has done so already.
         if (auto* started = static_cast<Download*>(g_object_get_data(G_OBJECT(again), kDownload)))
@@ -337,7 +328,6 @@ std::function<void(DownloadRow*)> retry_of(const Download& d) {
 }  // namespace
 
 void ask_before_downloads(WebKitWebContext* context) {
-    context_of_downloads = context;
     g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 
@@ -352,6 +342,7 @@ std::string proposed_file_name(const std::string& suggested) {
 void user_acted_on(WebKitWebView* view) { g_object_set_data(G_OBJECT(view), kPressesAtDownload, nullptr); }
 
 void remove_unfinished_downloads() {
+    auto& parts = engine().downloads.parts;
     for (const auto& part : parts) ::unlink(part.c_str());
     parts.clear();
 }

@@ -17,6 +17,6 @@ toolkit::HostedComponent* lumarin_web_engine_make_browser(const toolkit::WebView
     return new toolkit::WebBrowser(*setup);
 }
 
-void lumarin_web_engine_end() { toolkit::remove_unfinished_downloads(); }
+void lumarin_web_engine_end() { toolkit::end_web_engine(); }
 
 }

@@ -1,5 +1,7 @@
 #include "web_memory.h"
 
+#include "engine.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -82,16 +84,6 @@ bool gone(pid_t pid) {
     return !stat || stat->state == 'Z' || stat->state == 'X';
 }
 
-// Processes the watch ended that the engine has not yet reported to a view.
-struct Ended {
-    pid_t pid;
-    std::chrono::steady_clock::time_point gone_since{};
-};
-std::vector<Ended> ended;
-guint told = 0;
-
-std::map<pid_t, std::uint64_t> cpu_at_last_look;
-std::chrono::steady_clock::time_point last_look;
 
 // Faster than a page fills memory: a loop of typed arrays took 1.3 GiB a second here.
 constexpr std::uint64_t kFastestBytesPerSecond = 2048 * kMiB;
@@ -108,37 +100,38 @@ guint next_look_ms(const WebMemoryLimits& limits, bool busy, std::uint64_t large
 }
 
 gboolean check_web_processes(gpointer) {
+    auto& watch = engine().memory;
     const auto& limits = web_memory_limits();
     const auto now = std::chrono::steady_clock::now();
-    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_look).count();
-    last_look = now;
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - watch.last_look).count();
+    watch.last_look = now;
     static const auto tick_ms = 1000 / std::max<long>(::sysconf(_SC_CLK_TCK), 1);
 
     std::vector<WebProcess> processes;
     collect_web_processes(::getpid(), 0, processes);
-    std::map<pid_t, std::uint64_t> cpu;
+    std::map<int, std::uint64_t> cpu;
     bool busy = false;
     std::uint64_t largest = 0;
     for (const auto& process : processes) {
         cpu[process.pid] = process.cpu_ticks;
         // Starting, or working more than a twentieth of the time: a page takes processor time to
         // fill the memory it takes.
-        const auto before = cpu_at_last_look.find(process.pid);
-        if (before == cpu_at_last_look.end() ||
+        const auto before = watch.cpu_at_last_look.find(process.pid);
+        if (before == watch.cpu_at_last_look.end() ||
             static_cast<long>((process.cpu_ticks - before->second) * tick_ms * 20) > since)
             busy = true;
         if (process.resident_bytes > limits.ceiling_mib * kMiB && ::kill(process.pid, SIGKILL) == 0) {
-            ended.push_back({process.pid});
+            watch.ended.push_back({process.pid});
             std::cerr << g_get_prgname() << ": a web page took more than " << limits.ceiling_mib
                       << " MiB of memory: its process was ended" << std::endl;
             continue;
         }
         largest = std::max(largest, process.resident_bytes);
     }
-    cpu_at_last_look = std::move(cpu);
+    watch.cpu_at_last_look = std::move(cpu);
     // The engine reports an end within moments, except of a process that showed no view of ours
     // (a page navigated away from): that one is forgotten a while after it has gone.
-    std::erase_if(ended, [now](Ended& e) {
+    std::erase_if(watch.ended, [now](Engine::MemoryWatch::Ended& e) {
         if (e.gone_since == std::chrono::steady_clock::time_point{} && gone(e.pid)) e.gone_since = now;
         return e.gone_since != std::chrono::steady_clock::time_point{} && now - e.gone_since > std::chrono::seconds(30);
     });
@@ -177,25 +170,27 @@ WebKitMemoryPressureSettings* new_memory_pressure_settings(const WebMemoryLimits
 }
 
 void watch_web_process_memory() {
-    static bool watching = false;
-    if (watching) return;
-    watching = true;
-    last_look = std::chrono::steady_clock::now();
+    engine().memory.last_look = std::chrono::steady_clock::now();
     g_timeout_add(250, check_web_processes, nullptr);
 }
 
+namespace {
+
+gboolean forget_told(gpointer) {
+    auto& watch = engine().memory;
+    if (!watch.ended.empty()) watch.ended.erase(watch.ended.begin());
+    watch.told = 0;
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
 bool web_process_ended_by_watch() {
-    if (ended.empty()) return false;
+    auto& watch = engine().memory;
+    if (watch.ended.empty()) return false;
     // The engine reports a process's end to each of its views in one go: the record goes once
     // they all have had it.
-    if (!told)
-        told = g_idle_add(
-            [](gpointer) {
-                if (!ended.empty()) ended.erase(ended.begin());
-                told = 0;
-                return G_SOURCE_REMOVE;
-            },
-            nullptr);
+    if (!watch.told) watch.told = g_idle_add(forget_told, nullptr);
     return true;
 }
 

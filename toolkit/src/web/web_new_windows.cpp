@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialogs.h"
+#include "engine.h"
 #include "page_view.h"
 
 namespace toolkit {
@@ -20,15 +21,19 @@ constexpr const char* kPickedLink = "lumarin-picked-link";
 // The client area of a window its pages open, on the view: packed width and height.
 constexpr const char* kWindowSize = "lumarin-new-window-size";
 
-// The user's presses (of a button, a key, a finger) in any view of ours, and the last of them that
-// opened a window: one window per gesture, as the mainstream browsers do, or one click could open
-// windows without end.
-unsigned presses = 0;
-unsigned press_spent = 0;
-
 gboolean count_press(GtkWidget*, GdkEvent* event, gpointer) {
-    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS || event->type == GDK_TOUCH_BEGIN) ++presses;
+    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS || event->type == GDK_TOUCH_BEGIN)
+        ++engine().presses.made;
     return FALSE;  // the view handles it as ever
+}
+
+// One window per gesture, as the mainstream browsers do, or one click could open windows without
+// end: false where this press opened one already.
+bool spend_press_on_window() {
+    auto& presses = engine().presses;
+    if (presses.spent_on_window == presses.made) return false;
+    presses.spent_on_window = presses.made;
+    return true;
 }
 
 void free_opening(gpointer opening, GClosure*) { delete static_cast<Opening*>(opening); }
@@ -108,8 +113,7 @@ GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpoi
     const bool from_menu = picked && requested && g_strcmp0(picked, requested) == 0;
     g_free(picked);
     if (!from_menu) {
-        if (!webkit_navigation_action_is_user_gesture(action) || press_spent == presses) return nullptr;
-        press_spent = presses;
+        if (!webkit_navigation_action_is_user_gesture(action) || !spend_press_on_window()) return nullptr;
     }
     auto* view = WEBKIT_WEB_VIEW(new_window_for(opener));
     auto* opening = new Opening;
@@ -133,8 +137,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     const guint modifiers = webkit_navigation_action_get_modifiers(action);
     if (button != 2 && !(button == 1 && (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)))) return FALSE;
     // A page's own click, or a second window for one press, is no asking.
-    if (!webkit_navigation_action_is_user_gesture(action) || press_spent == presses) return FALSE;
-    press_spent = presses;
+    if (!webkit_navigation_action_is_user_gesture(action) || !spend_press_on_window()) return FALSE;
     webkit_policy_decision_ignore(decision);
     auto* opened = WEBKIT_WEB_VIEW(new_window_for(view));
     Opening opening;
@@ -168,8 +171,6 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*
 }
 
 }  // namespace
-
-unsigned user_presses() { return presses; }
 
 void set_new_window_size(WebKitWebView* view, int width, int height) {
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;

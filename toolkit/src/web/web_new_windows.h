@@ -11,10 +11,6 @@ namespace toolkit {
 // A middle-click, or Ctrl+click, on a link opens it in such a window too.
 void open_new_windows_from(WebKitWebView* view);
 
-// How many presses (of a button, a key, a finger) the user has made in views of ours so far: a
-// page's doing that follows none is the page's own.
-unsigned user_presses();
-
 // The client area, in pixels, of the windows that the view's pages open (and theirs in turn),
 // unless a script asks for a size; without it, that of the opener's window.
 void set_new_window_size(WebKitWebView* view, int width, int height);
