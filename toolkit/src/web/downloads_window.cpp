@@ -137,6 +137,21 @@ GtkWidget* button(const char* caption, GtkWidget* box, void (*clicked)(GtkButton
     return b;
 }
 
+// Esc closes it, as a dialog.
+gboolean on_window_key(GtkWidget* window, GdkEventKey* key, gpointer) {
+    if (key->keyval != GDK_KEY_Escape) return FALSE;
+    gtk_widget_hide(window);
+    return TRUE;
+}
+
+// Ctrl+Shift+Y, in any window of ours, before the focused widget sees it: the address box's keys too.
+gboolean on_key_for_downloads(GtkWidget* window, GdkEventKey* key, gpointer) {
+    const auto mods = key->state & gtk_accelerator_get_default_mod_mask();
+    if (mods != (GDK_CONTROL_MASK | GDK_SHIFT_MASK) || gdk_keyval_to_lower(key->keyval) != GDK_KEY_y) return FALSE;
+    show_downloads_window(GTK_WINDOW(window));
+    return TRUE;
+}
+
 void make_window() {
     if (shown().window) return;
     shown().window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -145,12 +160,7 @@ void make_window() {
     gtk_window_set_type_hint(GTK_WINDOW(shown().window), GDK_WINDOW_TYPE_HINT_DIALOG);
     // Closing it only hides it: the downloads go on.
     g_signal_connect(shown().window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
-    g_signal_connect(shown().window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* key, gpointer) -> gboolean {
-                         if (key->keyval != GDK_KEY_Escape) return FALSE;
-                         gtk_widget_hide(w);
-                         return TRUE;
-                     }),
-                     nullptr);
+    g_signal_connect(shown().window, "key-press-event", G_CALLBACK(on_window_key), nullptr);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     shown().list = gtk_list_box_new();
@@ -265,15 +275,7 @@ void show_downloads_on_key(GtkWindow* window) {
     static constexpr const char* kWatched = "lumarin-downloads-key";
     if (g_object_get_data(G_OBJECT(window), kWatched)) return;
     g_object_set_data(G_OBJECT(window), kWatched, GINT_TO_POINTER(1));
-    // Before the focused widget sees it: the address box's keys too.
-    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* key, gpointer) -> gboolean {
-                         const auto mods = key->state & gtk_accelerator_get_default_mod_mask();
-                         if (mods != (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) return FALSE;
-                         if (gdk_keyval_to_lower(key->keyval) != GDK_KEY_y) return FALSE;
-                         show_downloads_window(GTK_WINDOW(w));
-                         return TRUE;
-                     }),
-                     nullptr);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_for_downloads), nullptr);
 }
 
 GtkWindow* downloads_window() { return shown().window ? GTK_WINDOW(shown().window) : nullptr; }

@@ -8,6 +8,7 @@
 #include "engine.h"
 #include "page_print.h"
 #include "page_site.h"
+#include "signals.h"
 #include "view_frame.h"
 
 namespace toolkit {
@@ -68,12 +69,11 @@ void name_for_screen_readers(GtkWidget* widget, const char* name, AtkRole role =
     if (role != ATK_ROLE_INVALID) atk_object_set_role(accessible, role);
 }
 
-GtkWidget* icon_button(const char* icon, const char* name, GCallback clicked, gpointer self) {
+GtkWidget* icon_button(const char* icon, const char* name) {
     GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_MENU);
     gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
     gtk_widget_set_tooltip_text(button, name);
     name_for_screen_readers(button, name);
-    g_signal_connect_swapped(button, "clicked", clicked, self);
     return button;
 }
 
@@ -149,24 +149,18 @@ void PageTools::build() {
     atk_object_set_role(gtk_widget_get_accessible(find_status_), ATK_ROLE_STATUSBAR);
     gtk_container_add(GTK_CONTAINER(find_bar_), find_entry_);
     gtk_container_add(GTK_CONTAINER(find_bar_), find_status_);
-    gtk_container_add(GTK_CONTAINER(find_bar_), icon_button("go-up-symbolic", "Previous match",
-                                                            G_CALLBACK(+[](PageTools* self) { self->find_previous(); }), this));
-    gtk_container_add(GTK_CONTAINER(find_bar_), icon_button("go-down-symbolic", "Next match",
-                                                            G_CALLBACK(+[](PageTools* self) { self->find_next(); }), this));
-    gtk_container_add(GTK_CONTAINER(find_bar_), icon_button("window-close-symbolic", "Close find bar",
-                                                            G_CALLBACK(+[](PageTools* self) { self->close_find(); }), this));
+    GtkWidget* previous = icon_button("go-up-symbolic", "Previous match");
+    GtkWidget* next = icon_button("go-down-symbolic", "Next match");
+    GtkWidget* close = icon_button("window-close-symbolic", "Close find bar");
+    connect<&PageTools::find_previous>(previous, "clicked", this);
+    connect<&PageTools::find_next>(next, "clicked", this);
+    connect<&PageTools::close_find>(close, "clicked", this);
+    for (GtkWidget* button : {previous, next, close}) gtk_container_add(GTK_CONTAINER(find_bar_), button);
     gtk_widget_show_all(find_bar_);
-    g_signal_connect_swapped(find_entry_, "search-changed", G_CALLBACK(+[](PageTools* self) { self->search(); }), this);
-    g_signal_connect_swapped(find_entry_, "activate", G_CALLBACK(+[](PageTools* self) { self->find_next(); }), this);
-    g_signal_connect_swapped(find_entry_, "stop-search", G_CALLBACK(+[](PageTools* self) { self->close_find(); }), this);
-    g_signal_connect(find_entry_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, PageTools* self) -> gboolean {
-                         const bool enter = key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter ||
-                                            key->keyval == GDK_KEY_ISO_Enter;
-                         if (!enter || !(key->state & GDK_SHIFT_MASK)) return FALSE;
-                         self->find_previous();
-                         return TRUE;
-                     }),
-                     this);
+    connect<&PageTools::search>(find_entry_, "search-changed", this);
+    connect<&PageTools::find_next>(find_entry_, "activate", this);
+    connect<&PageTools::close_find>(find_entry_, "stop-search", this);
+    connect<&PageTools::on_find_key>(find_entry_, "key-press-event", this);
 
     for (GtkWidget* floating : {progress_, zoom_label_, find_bar_}) {
         gtk_overlay_add_overlay(GTK_OVERLAY(area_), floating);
@@ -287,13 +281,13 @@ void PageTools::show_zoom(double level) {
     gtk_widget_hide(zoom_label_);
     gtk_widget_show(zoom_label_);
     if (zoom_timer_) g_source_remove(zoom_timer_);
-    zoom_timer_ = g_timeout_add(kZoomShownMs, G_SOURCE_FUNC(+[](gpointer data) {
-                                    auto* self = static_cast<PageTools*>(data);
-                                    self->zoom_timer_ = 0;
-                                    gtk_widget_hide(self->zoom_label_);
-                                    return G_SOURCE_REMOVE;
-                                }),
-                                this);
+    zoom_timer_ = after<&PageTools::hide_zoom>(kZoomShownMs, this);
+}
+
+gboolean PageTools::hide_zoom() {
+    zoom_timer_ = 0;
+    gtk_widget_hide(zoom_label_);
+    return G_SOURCE_REMOVE;
 }
 
 // --- load progress
@@ -313,14 +307,14 @@ void PageTools::on_loading(WebKitWebView* view, GParamSpec*, gpointer data) {
         gtk_widget_hide(self->progress_);
         return;
     }
-    self->progress_timer_ = g_timeout_add(kProgressDelayMs, G_SOURCE_FUNC(+[](gpointer data) {
-                                              auto* self = static_cast<PageTools*>(data);
-                                              self->progress_timer_ = 0;
-                                              on_progress(self->view_, nullptr, self);
-                                              gtk_widget_show(self->progress_);
-                                              return G_SOURCE_REMOVE;
-                                          }),
-                                          self);
+    self->progress_timer_ = after<&PageTools::show_progress>(kProgressDelayMs, self);
+}
+
+gboolean PageTools::show_progress() {
+    progress_timer_ = 0;
+    on_progress(view_, nullptr, this);
+    gtk_widget_show(progress_);
+    return G_SOURCE_REMOVE;
 }
 
 void PageTools::on_progress(WebKitWebView* view, GParamSpec*, gpointer self) {
@@ -364,6 +358,14 @@ void PageTools::find_previous() {
     webkit_find_controller_search_previous(webkit_web_view_get_find_controller(view_));
     if (matches_) current_ = current_ <= 1 ? matches_ : current_ - 1;
     show_status();
+}
+
+gboolean PageTools::on_find_key(GdkEventKey* key) {
+    const bool enter =
+        key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter || key->keyval == GDK_KEY_ISO_Enter;
+    if (!enter || !(key->state & GDK_SHIFT_MASK)) return FALSE;
+    find_previous();
+    return TRUE;
 }
 
 void PageTools::close_find() {

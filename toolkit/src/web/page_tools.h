@@ -33,6 +33,7 @@ public:
     void find_next();
     void find_previous();
     void close_find();
+    void search();  // for what the find bar holds now
 
     // For the component's own tests.
     struct Parts {
@@ -46,7 +47,9 @@ public:
 
 private:
     void build();
-    void search();
+    gboolean on_find_key(GdkEventKey* key);  // Shift+Enter: the previous match
+    gboolean hide_zoom();
+    gboolean show_progress();
     void show_status();
     void zoom_to(double level);  // for the site shown, in each of its views
     void show_zoom(double level);

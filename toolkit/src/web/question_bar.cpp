@@ -57,6 +57,12 @@ void on_response(GtkInfoBar*, int response, Questions* q) {
     if (response >= 0) answer_first(*q, response);
 }
 
+// The frame may take it first, as its window closes.
+void on_bar_destroyed(GtkWidget*, Questions* q) {
+    q->bar = nullptr;
+    q->check = nullptr;
+}
+
 gboolean on_bar_key(GtkWidget*, GdkEventKey* key, Questions* q) {
     if (key->keyval != GDK_KEY_Escape) return FALSE;
     answer_first(*q, q->waiting.front().refusal);
@@ -89,12 +95,7 @@ void show_first(Questions& q) {
     atk_object_set_role(accessible, ATK_ROLE_ALERT);
     g_signal_connect(bar, "response", G_CALLBACK(on_response), &q);
     g_signal_connect(bar, "key-press-event", G_CALLBACK(on_bar_key), &q);
-    // The frame may take it first, as its window closes.
-    g_signal_connect(bar, "destroy", G_CALLBACK(+[](GtkWidget*, Questions* q) {
-                         q->bar = nullptr;
-                         q->check = nullptr;
-                     }),
-                     &q);
+    g_signal_connect(bar, "destroy", G_CALLBACK(on_bar_destroyed), &q);
     q.bar = bar;
     gtk_overlay_add_overlay(frame, bar);
     gtk_widget_show_all(bar);

@@ -5,6 +5,14 @@ namespace {
 
 constexpr const char* kFrame = "lumarin-view-frame";
 
+void pass_name_on(AtkObject* framed, GParamSpec*, gpointer view) {
+    const char* name = atk_object_get_name(framed);
+    if (!name || !*name) return;
+    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view)), name);
+}
+
+void forget_frame(GtkWidget*, gpointer view) { g_object_set_data(G_OBJECT(view), kFrame, nullptr); }
+
 }  // namespace
 
 GtkWidget* frame_view(WebKitWebView* view) {
@@ -16,18 +24,10 @@ GtkWidget* frame_view(WebKitWebView* view) {
     // The name the window gives its control is the page's too: the focus goes to the view.
     atk_object_set_role(gtk_widget_get_accessible(frame), ATK_ROLE_FILLER);
     g_signal_connect_object(gtk_widget_get_accessible(frame), "notify::accessible-name",
-                            G_CALLBACK(+[](AtkObject* framed, GParamSpec*, gpointer view) {
-                                const char* name = atk_object_get_name(framed);
-                                if (!name || !*name) return;
-                                atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view)), name);
-                            }),
-                            view, GConnectFlags(0));
+                            G_CALLBACK(pass_name_on), view, GConnectFlags(0));
     // Weak both ways: either may go first.
     g_object_set_data(G_OBJECT(view), kFrame, frame);
-    g_signal_connect_object(frame, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer view) {
-                                g_object_set_data(G_OBJECT(view), kFrame, nullptr);
-                            }),
-                            view, GConnectFlags(0));
+    g_signal_connect_object(frame, "destroy", G_CALLBACK(forget_frame), view, GConnectFlags(0));
     return frame;
 }
 

@@ -285,6 +285,10 @@ void on_finished(WebKitDownload* download, Download* d) {
     ask_next();
 }
 
+void on_page_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_COMMITTED) g_object_set_data(G_OBJECT(view), kPressesAtDownload, nullptr);
+}
+
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
     auto* d = new Download{WEBKIT_DOWNLOAD(g_object_ref(download))};
     if (auto* asked = static_cast<Retry*>(g_object_get_data(G_OBJECT(download), kRetry))) d->retry = *asked;
@@ -294,11 +298,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
         // Counted from one: no data is a view without downloads yet.
         if (!g_object_get_data(G_OBJECT(view), kPageWatched)) {  // a new page starts afresh
             g_object_set_data(G_OBJECT(view), kPageWatched, GINT_TO_POINTER(1));
-            g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
-                                 if (event == WEBKIT_LOAD_COMMITTED)
-                                     g_object_set_data(G_OBJECT(v), kPressesAtDownload, nullptr);
-                             }),
-                             nullptr);
+            g_signal_connect(view, "load-changed", G_CALLBACK(on_page_load_changed), nullptr);
         }
         const auto before = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view), kPressesAtDownload));
         const unsigned now = engine().presses.made + 1;
