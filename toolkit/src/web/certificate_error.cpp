@@ -10,6 +10,7 @@
 
 #include "page_question.h"
 #include "page_site.h"
+#include "view_state.h"
 
 namespace toolkit {
 namespace {
@@ -226,7 +227,7 @@ struct Asking {
 void on_policies(GObject* manager, GAsyncResult* result, gpointer data) {
     auto* asking = static_cast<Asking*>(data);
     GList* policies = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
-    auto* r = static_cast<Refused*>(g_object_get_data(G_OBJECT(asking->view), "lumarin-refused-certificate"));
+    auto* r = state_of<Refused>(asking->view);
     // Not over a page the user has gone on to meanwhile.
     if (r && r->certificate && r->uri == asking->uri && !webkit_web_view_is_loading(asking->view)) {
         r->way_on = !(r->errors & G_TLS_CERTIFICATE_REVOKED) && !strict(policies, r->host);
@@ -277,14 +278,12 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, Refused* r) {
     if (event == WEBKIT_LOAD_COMMITTED) r->reloaded.clear();
 }
 
-void free_refused(gpointer r) { delete static_cast<Refused*>(r); }
 
 }  // namespace
 
 void explain_certificate_errors(WebKitWebView* view) {
-    auto* r = new Refused;
+    auto* r = &attach_state<Refused>(view);
     r->view = GTK_WIDGET(view);
-    g_object_set_data_full(G_OBJECT(view), "lumarin-refused-certificate", r, free_refused);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), r);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), r);
     g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), r);

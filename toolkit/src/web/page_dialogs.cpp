@@ -5,6 +5,7 @@
 
 #include "page_question.h"
 #include "page_site.h"
+#include "view_state.h"
 
 namespace toolkit {
 namespace {
@@ -151,12 +152,11 @@ gboolean on_no_load(gpointer data) {
 
 void on_page_gone(WebKitWebView*, WebKitWebProcessTerminationReason, PageDialogs* p) { p->close(); }
 void on_view_destroy(GtkWidget*, PageDialogs* p) { p->close(); }
-void free_dialogs(gpointer p) { delete static_cast<PageDialogs*>(p); }
 
 }  // namespace
 
 void user_leaves_page(WebKitWebView* view) {
-    auto* p = static_cast<PageDialogs*>(g_object_get_data(G_OBJECT(view), "lumarin-page-dialogs"));
+    auto* p = state_of<PageDialogs>(view);
     if (!p) return;
     p->leaving = true;
     p->close();
@@ -165,9 +165,8 @@ void user_leaves_page(WebKitWebView* view) {
 }
 
 void keep_dialogs_with_page(WebKitWebView* view) {
-    auto* p = new PageDialogs;
+    auto* p = &attach_state<PageDialogs>(view);
     p->view = GTK_WIDGET(view);
-    g_object_set_data_full(G_OBJECT(view), "lumarin-page-dialogs", p, free_dialogs);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), p);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), p);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), p);

@@ -6,6 +6,7 @@
 
 #include "page_question.h"
 #include "page_site.h"
+#include "view_state.h"
 
 namespace toolkit {
 namespace {
@@ -216,14 +217,11 @@ void on_view_destroy(GtkWidget* view, Fullscreen* fs) {
     if (std::exchange(fs->entered, false)) g_idle_add_full(G_PRIORITY_LOW, unref_view, g_object_ref(view), nullptr);
 }
 
-void free_fullscreen(gpointer fs) { delete static_cast<Fullscreen*>(fs); }
-
 }  // namespace
 
 void follow_page_fullscreen(WebKitWebView* web_view) {
-    auto* fs = new Fullscreen;
+    auto* fs = &attach_state<Fullscreen>(web_view);
     fs->view = GTK_WIDGET(web_view);
-    g_object_set_data_full(G_OBJECT(web_view), "lumarin-page-fullscreen", fs, free_fullscreen);
     g_signal_connect(web_view, "enter-fullscreen", G_CALLBACK(on_enter), fs);
     g_signal_connect(web_view, "event", G_CALLBACK(on_event), fs);
     g_signal_connect(web_view, "leave-fullscreen", G_CALLBACK(on_leave), fs);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <utility>
 
+#include "view_state.h"
+
 #include "page_question.h"
 
 namespace toolkit {
@@ -107,14 +109,12 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, PagePrinting* p) {
 
 void on_page_gone(WebKitWebView*, WebKitWebProcessTerminationReason, PagePrinting* p) { p->close(); }
 void on_view_destroy(GtkWidget*, PagePrinting* p) { p->close(); }
-void free_printing(gpointer p) { delete static_cast<PagePrinting*>(p); }
 
 }  // namespace
 
 void guard_page_printing(WebKitWebView* view) {
-    auto* p = new PagePrinting;
+    auto* p = &attach_state<PagePrinting>(view);
     p->view = GTK_WIDGET(view);
-    g_object_set_data_full(G_OBJECT(view), "lumarin-page-printing", p, free_printing);
     g_signal_connect(view, "print", G_CALLBACK(on_print), p);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), p);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), p);

@@ -6,18 +6,22 @@
 #include <utility>
 
 #include "view_frame.h"
+#include "view_state.h"
 
 namespace toolkit {
 namespace {
 
-constexpr const char* kQuestions = "lumarin-questions";
+struct Questions;
+void refuse_all(Questions& q);
 
-// One view's questions; the first is the one shown.
+// One view's questions; the first is the one shown. Those left as the view goes are refused.
 struct Questions {
     WebKitWebView* view;
     std::deque<Question> waiting;
     GtkWidget* bar = nullptr;    // while one is shown
     GtkWidget* check = nullptr;  // in the bar, where the question has one
+
+    ~Questions() { refuse_all(*this); }
 };
 
 void show_first(Questions& q);
@@ -41,7 +45,7 @@ void answer_first(Questions& q, int answer) {
     WebKitWebView* view = q.view;
     g_object_ref(view);
     if (first.answered) first.answered(answer, checked);
-    if (auto* still = static_cast<Questions*>(g_object_get_data(G_OBJECT(view), kQuestions)); still && !still->bar)
+    if (auto* still = state_of<Questions>(view); still && !still->bar)
         show_first(*still);
     g_object_unref(view);
 }
@@ -116,16 +120,9 @@ void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, Questions*
 
 void on_view_destroy(GtkWidget*, Questions* q) { refuse_all(*q); }
 
-void free_questions(gpointer data) {
-    auto* q = static_cast<Questions*>(data);
-    refuse_all(*q);
-    delete q;
-}
-
 Questions& questions_of(WebKitWebView* view) {
-    if (auto* q = static_cast<Questions*>(g_object_get_data(G_OBJECT(view), kQuestions))) return *q;
-    auto* q = new Questions{view};
-    g_object_set_data_full(G_OBJECT(view), kQuestions, q, free_questions);
+    if (auto* q = state_of<Questions>(view)) return *q;
+    auto* q = &attach_state<Questions>(view, view);
     g_signal_connect(view, "key-press-event", G_CALLBACK(on_view_key), q);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), q);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), q);
@@ -142,7 +139,7 @@ void ask_in_bar(WebKitWebView* view, Question question) {
 }
 
 GtkInfoBar* shown_question(WebKitWebView* view) {
-    auto* q = static_cast<Questions*>(g_object_get_data(G_OBJECT(view), kQuestions));
+    auto* q = state_of<Questions>(view);
     return q && q->bar ? GTK_INFO_BAR(q->bar) : nullptr;
 }
 
