@@ -1,9 +1,9 @@
 #include "engine.h"
 
-#include <filesystem>
 #include <iostream>
 #include <utility>
 
+#include "graphics_device.h"
 #include "sandbox.h"
 #include "spelling.h"
 #include "web_downloads.h"
@@ -11,15 +11,6 @@
 
 namespace toolkit {
 namespace {
-
-bool graphics_device_present() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        const auto name = entry.path().filename().string();
-        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
-    }
-    return false;
-}
 
 // What every view of ours shares. Without a graphics device the engine's GPU path runs on a
 // software rasterizer: slower than its own CPU path, and it loads a GL driver and its compiler
