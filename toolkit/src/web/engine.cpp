@@ -85,6 +85,10 @@ WebKitWebContext* web_context() {
         // would start a GL display on the software rasterizer on the main thread, as long as all
         // the rest of the engine's start there. Set before any web process, so that all agree.
         if (!graphics_device_present()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+        // The engine tells each web process which device renders. Left to find out, it opens a GL
+        // display here, which loads the GL driver and its compiler into this process for good,
+        // only to learn that there is none; given a name that no device has, it asks nothing.
+        if (!graphics_device_present()) g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none", FALSE);
         auto* settings = new_memory_pressure_settings(web_memory_limits());
         webkit_website_data_manager_set_memory_pressure_settings(settings);  // network processes
         // The engine's own data folder for the program, named here so that the cookies can be kept
