@@ -180,9 +180,9 @@ def tree_of(root_pid):
 
 
 def pss_of_tree(root_pid):
-    """Total PSS in KiB of every process below root_pid, the share of each by name, and each
-    one's largest mappings (for --json)."""
-    total, parts, mappings = 0, {}, {}
+    """Total PSS in KiB of every process below root_pid, the share of each by name and by pid, and
+    each one's largest mappings (for --json)."""
+    total, parts, by_pid, mappings = 0, {}, {}, {}
     for pid in tree_of(root_pid):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
@@ -202,9 +202,10 @@ def pss_of_tree(root_pid):
             continue
         total += pss
         parts[name] = parts.get(name, 0) + pss
+        by_pid[pid] = pss
         largest = sorted(by_file.items(), key=lambda kv: -kv[1])[:12]
         mappings[f"{name} {pid}"] = dict(largest)
-    return total, parts, mappings
+    return total, parts, by_pid, mappings
 
 
 def resident_pages_of_tree(root_pid):
@@ -296,7 +297,10 @@ class Bench:
                 result["last"] = max(seen[p] for p in SUBRESOURCES)
                 result["early"] = [p for p, a in seen.items() if a < since]
                 time.sleep(max(0.0, result["last"] + 2.0 - time.monotonic()))
-                result["pss"], result["parts"], result["mappings"] = pss_of_tree(probe.pid)
+                result["pss"], result["parts"], by_pid, result["mappings"] = pss_of_tree(probe.pid)
+                # The program's own process, the one the probe started: its windows and the
+                # engine's UI side, without the web, network and sandbox processes.
+                result["ui"] = by_pid.get(result["pid"], 0)
                 result["alone"] = resident_pages_of_tree(probe.pid)
         finally:
             probe.stdin.close()
@@ -319,6 +323,7 @@ def figures_of(kind, r):
             "pointer -> last subresource": ms("pointer", "last"),
             "exec -> last subresource": ms("exec", "last"),
             "total PSS": r["pss"] / 1024,
+            "UI process PSS": r["ui"] / 1024,
             "PSS if alone": r["alone"] / 1024,
         }
     if kind == "window":
@@ -328,6 +333,7 @@ def figures_of(kind, r):
         "exec -> page requested": ms("exec", "page"),
         "exec -> last subresource": ms("exec", "last"),
         "total PSS": r["pss"] / 1024,
+        "UI process PSS": r["ui"] / 1024,
         "PSS if alone": r["alone"] / 1024,
     }
 
@@ -364,6 +370,8 @@ def ratios_for(me, settle, sweep):
          (me, "total PSS"), ("webkit", "total PSS"), 1.10, False),
         ("PSS if alone / bare WebKit PSS if alone", "PSS-alone/webkit",
          (me, "PSS if alone"), ("webkit", "PSS if alone"), 1.10, False),
+        ("UI process PSS / bare WebKit UI process PSS", "UI-PSS/webkit",
+         (me, "UI process PSS"), ("webkit", "UI process PSS"), None, False),
         ("splash mapped / surf mapped", "splash/surf",
          (me, "exec -> splash mapped"), ("surf", "exec -> window mapped"), None if sweep else 1.0, True),
         ("hand-off -> last subresource / surf exec -> last subresource", "hand-off/surf",

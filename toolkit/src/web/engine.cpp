@@ -1,10 +1,10 @@
 #include "engine.h"
 
-#include <filesystem>
 #include <iostream>
 #include <utility>
 
 #include "downloads_window.h"
+#include "graphics_device.h"
 #include "sandbox.h"
 #include "spelling.h"
 #include "web_downloads.h"
@@ -15,15 +15,6 @@ namespace {
 
 Engine* the_engine = nullptr;
 
-bool graphics_device_present() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        const auto name = entry.path().filename().string();
-        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
-    }
-    return false;
-}
-
 // Our own rather than the engine's default, which cannot be given memory limits.
 WebKitWebContext* new_context() {
     // Without a graphics device the views draw on the CPU path (see the settings), and the
@@ -31,6 +22,10 @@ WebKitWebContext* new_context() {
     // would start a GL display on the software rasterizer on the main thread, as long as all the
     // rest of the engine's start there. Set before any web process, so that all agree.
     if (!graphics_device_present()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // The engine tells each web process which device renders. Left to find out, it opens a GL
+    // display here, which loads the GL driver and its compiler into this process for good, only
+    // to learn that there is none; given a name that no device has, it asks nothing.
+    if (!graphics_device_present()) g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none", FALSE);
     auto* settings = new_memory_pressure_settings(web_memory_limits());
     webkit_website_data_manager_set_memory_pressure_settings(settings);  // network processes
     // The engine's own data folder for the program, named here so that the cookies can be kept

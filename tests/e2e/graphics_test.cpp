@@ -1,0 +1,87 @@
+// Drawing with GL in a page, and what the program's own process loads for GL where the machine
+// has no graphics device (the engine draws on its CPU path there).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browser_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::BrowserSession;
+using testing_support::HttpServer;
+using testing_support::Point;
+
+const char* kDesignYellow = "#FFFF80";
+const char* kGreen = "#00FF00";
+
+// A canvas over the whole view, cleared to green through WebGL; a page without WebGL shows red.
+HttpServer::Response webgl_page() {
+    HttpServer::Response r;
+    r.body = R"(<!DOCTYPE html><html><head><title>gl</title></head>
+<body style="margin:0;background:#f00">
+<canvas id="c" style="position:fixed;left:0;top:0;width:100%;height:100%"></canvas>
+<script>
+const gl = document.getElementById("c").getContext("webgl");
+if (gl) { gl.clearColor(0, 1, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); }
+</script></body></html>)";
+    return r;
+}
+
+bool graphics_device_present() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const auto name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+// The GL drivers and the shader compiler in the process's maps, one name each.
+std::vector<std::string> gl_drivers_mapped(pid_t pid) {
+    std::vector<std::string> found;
+    std::istringstream maps(testing_support::read_text("/proc/" + std::to_string(pid) + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.rfind('/');
+        if (slash == std::string::npos) continue;
+        const auto file = line.substr(slash + 1);
+        for (const char* driver : {"_dri.so", "libgallium", "libEGL_mesa", "libGLX_mesa", "libLLVM"})
+            if (file.find(driver) != std::string::npos && std::find(found.begin(), found.end(), file) == found.end())
+                found.push_back(file);
+    }
+    return found;
+}
+
+class Graphics : public ::testing::Test {
+protected:
+    // Starts the program on the WebGL page and waits for the view to show it.
+    void show_webgl_page() {
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(session.server().wait_for_count("/", 1, 20s)) << "the start page is asked for";
+        const auto o = session.client();
+        const int surface_top = session.first_row(o.x + 1200, o.y, kDesignYellow);
+        ASSERT_GT(surface_top, o.y) << "no bare surface right of the layout";
+        // The middle of the web view, (0, 64) 1017 x 665 on the surface.
+        const Point middle{o.x + 500, surface_top + 400};
+        ASSERT_TRUE(session.pixel_becomes(middle, kGreen, 20s)) << session.pixel(middle) << "; " << session.what_shows();
+    }
+
+    BrowserSession session{webgl_page()};
+};
+
+TEST_F(Graphics, AWebGlCanvasDraws) { show_webgl_page(); }
+
+TEST_F(Graphics, WithoutAGraphicsDeviceTheProgramLoadsNoGlDriver) {
+    if (graphics_device_present()) GTEST_SKIP() << "this machine has a graphics device: the engine's defaults hold";
+    show_webgl_page();
+    // GTK's and the engine's checks for GL come with the display and the first web process, both
+    // over by the time the page shows.
+    EXPECT_EQ(gl_drivers_mapped(session.program().pid()), std::vector<std::string>{});
+}
+
+}  // namespace
