@@ -70,7 +70,7 @@ protected:
         label_box.add(label);
         source.add(label_box);
         source.show_all();
-        window.move(0, 0);
+        gtk_window_move(window(), 0, 0);
     }
     ~DroppedFiles() override {
         g_unlink(path.c_str());
@@ -142,7 +142,7 @@ TEST_F(DroppedFiles, ReachAPageInAWindowAPageOpened) {
             GList* all = gtk_window_list_toplevels();
             for (GList* l = all; l; l = l->next) {
                 GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
-                if (l->data != window.gobj() && child && GTK_IS_OVERLAY(child) && gtk_widget_get_mapped(child))
+                if (l->data != window() && child && GTK_IS_OVERLAY(child) && gtk_widget_get_mapped(child))
                     opened = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(child)));
             }
             g_list_free(all);
