@@ -239,6 +239,9 @@ protected:
         g_signal_handlers_disconnect_by_data(toolkit::web_context(), this);
         for (auto* w : shown_windows())
             if (GTK_IS_DIALOG(w)) gtk_widget_destroy(GTK_WIDGET(w));
+        // The downloads window is the program's one and outlives the test: hidden, as closed, a
+        // later test sees it come up for its own download.
+        if (GtkWindow* list = toolkit::downloads_window()) gtk_widget_hide(GTK_WIDGET(list));
         // A download a failed test left going ends after this fixture.
         for (auto* download : downloads) {
             g_signal_handlers_disconnect_by_data(download, this);
