@@ -4,19 +4,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
-#include <memory>
 
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "read_text.h"
 #include "scoped_tunables.h"
-#include "toolkit/dispatch.h"
-#include "web_browser.h"
-#include "web_view_fixture.h"
 #include "downloads_window.h"
-#include "question_bar.h"
+#include "toolkit/dispatch.h"
 #include "web_downloads.h"
+#include "web_view_fixture.h"
 
 namespace {
 
@@ -69,14 +67,6 @@ GtkWindow* shown_message_box(GtkWindow* over) {
     for (auto* w : shown_windows())
         if (GTK_IS_MESSAGE_DIALOG(w) && gtk_window_get_transient_for(w) == over) return w;
     return nullptr;
-}
-
-std::string property_text(GtkWindow* box, const char* property) {
-    gchar* text = nullptr;
-    g_object_get(box, property, &text, nullptr);
-    std::string result = text ? text : "";
-    g_free(text);
-    return result;
 }
 
 // What a row of the downloads window shows: its two top lines, its status and its buttons.
@@ -214,7 +204,7 @@ struct Case {
     bool failed;           // its row in the downloads window names a failure
 };
 
-class Downloads : public ::testing::Test {
+class Downloads : public testing_support::WebViewFixture {
 protected:
     void SetUp() override {
         server.route("/notes", attachment("notes.txt", served));
@@ -242,10 +232,6 @@ protected:
         ASSERT_NE(made, nullptr);
         root = made;
         g_free(made);
-
-        window.set_default_size(400, 300);
-        window.add(*Glib::wrap(browser.widget()));
-        window.show_all();
         g_signal_connect(toolkit::web_context(), "download-started", G_CALLBACK(on_download_started), this);
     }
 
@@ -253,6 +239,9 @@ protected:
         g_signal_handlers_disconnect_by_data(toolkit::web_context(), this);
         for (auto* w : shown_windows())
             if (GTK_IS_DIALOG(w)) gtk_widget_destroy(GTK_WIDGET(w));
+        // The downloads window is the program's one and outlives the test: hidden, as closed, a
+        // later test sees it come up for its own download.
+        if (GtkWindow* list = toolkit::downloads_window()) gtk_widget_hide(GTK_WIDGET(list));
         // A download a failed test left going ends after this fixture.
         for (auto* download : downloads) {
             g_signal_handlers_disconnect_by_data(download, this);
@@ -275,10 +264,10 @@ protected:
         tunables->download_folder = folder.string();
         const int finished_before = finished;
 
-        browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + c.page});
+        call(toolkit::web_view::Navigate, {server.address() + c.page});
         ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s)) << "no save dialog";
         GtkWindow* dialog = shown_save_dialog();
-        EXPECT_EQ(gtk_window_get_transient_for(dialog), window.gobj());
+        EXPECT_EQ(gtk_window_get_transient_for(dialog), window());
         EXPECT_FALSE(gtk_window_get_modal(dialog)) << "the window's buttons stay usable";
         auto* chooser = GTK_FILE_CHOOSER(dialog);
         gchar* current = gtk_file_chooser_get_current_folder(chooser);
@@ -313,7 +302,7 @@ protected:
         EXPECT_EQ(shown_save_dialog(), nullptr);
         EXPECT_EQ(summary(files_in(folder)), summary(c.after));
 
-        EXPECT_EQ(shown_message_box(window.gobj()), nullptr) << "a modal box for a download";
+        EXPECT_EQ(shown_message_box(window()), nullptr) << "a modal box for a download";
         if (c.answer == Answer::Cancel || c.answer == Answer::DeclineReplace) return;
         // Once a place is chosen, the downloads window shows how the download ended.
         const Row row = newest_row();
@@ -337,9 +326,6 @@ protected:
     }
 
     testing_support::ScopedTunables tunables;
-    HttpServer server;
-    toolkit::WebBrowser browser{server.address() + "/home"};
-    Gtk::Window window;
     fs::path root;
     std::vector<WebKitDownload*> downloads;
     int finished = 0;
@@ -386,15 +372,11 @@ TEST_F(Downloads, ClosingTheWindowWithTheQuestionUpCancelsTheDownload) {
     const Files existing{{"notes.txt", mine}};
     std::ofstream(folder / "notes.txt", std::ios::binary) << mine;
     tunables->download_folder = folder.string();
-    auto other = std::make_unique<Gtk::Window>();
-    toolkit::WebBrowser view{server.address() + "/home"};
-    other->add(*Glib::wrap(view.widget()));
-    other->show_all();
 
-    view.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + "/redirect"});
+    call(toolkit::web_view::Navigate, {server.address() + "/redirect"});
     ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s)) << "no save dialog";
-    ASSERT_EQ(gtk_window_get_transient_for(shown_save_dialog()), other->gobj());
-    other.reset();
+    ASSERT_EQ(gtk_window_get_transient_for(shown_save_dialog()), window());
+    gtk_widget_destroy(GTK_WIDGET(window()));
     ASSERT_TRUE(pump_until([&] { return finished > 0; }, 20s)) << "the download did not end";
     EXPECT_EQ(shown_save_dialog(), nullptr);
     EXPECT_EQ(summary(files_in(folder)), summary(existing));
@@ -447,7 +429,7 @@ TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
         fs::create_directory(folder);
         tunables->download_folder = folder.string();
         const int finished_before = finished;
-        browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {c.site.url("/burst")});
+        call(toolkit::web_view::Navigate, {c.site.url("/burst")});
 
         // Its folder as soon as GTK has it.
         auto folder_shown = [] {
@@ -462,17 +444,16 @@ TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
                 return done();
             }, 20s);
         };
-        ASSERT_TRUE(watch([&] { return shown_save_dialog() && toolkit::shown_question(browser.view()); }))
+        ASSERT_TRUE(watch([&] { return shown_save_dialog() && bar(); }))
             << "the first one's save dialog and the question for the rest: dialog " << (shown_save_dialog() != nullptr)
-            << ", question " << testing_support::question_text(browser.view()) << ", requests " << server.requests().size()
-            << ", page " << webkit_web_view_get_uri(browser.view());
-        EXPECT_EQ(testing_support::question_text(browser.view()), "127.0.0.1 wants to download several files");
+            << ", question " << bar_text() << ", requests " << server.requests().size() << ", page " << uri();
+        EXPECT_EQ(bar_text(), "127.0.0.1 wants to download several files");
         // Answered once GTK shows its folder, as a person would: a chooser closed while it still
         // reads its folder leaves a block of GTK's own behind.
         ASSERT_TRUE(watch(folder_shown)) << "the first save dialog";
         gtk_dialog_response(GTK_DIALOG(shown_save_dialog()), GTK_RESPONSE_CANCEL);  // the first one
         ASSERT_TRUE(watch([&] { return finished == finished_before + 1; }));
-        gtk_info_bar_response(toolkit::shown_question(browser.view()), c.answer);
+        gtk_info_bar_response(bar(), c.answer);
         for (std::size_t saved = 0; saved < c.files; ++saved) {
             ASSERT_TRUE(watch(folder_shown)) << "save dialog " << saved;
             gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(shown_save_dialog()));
@@ -487,9 +468,9 @@ TEST_F(Downloads, APageDownloadingByItselfAsksOnceForTheRest) {
         }
         ASSERT_TRUE(watch([&] { return finished == finished_before + 4; })) << "the rest did not end";
         EXPECT_EQ(most, 1) << "save questions at once";
-        EXPECT_EQ(toolkit::shown_question(browser.view()), nullptr);
+        EXPECT_EQ(bar(), nullptr);
         EXPECT_EQ(files_in(folder).size(), c.files) << summary(files_in(folder));
-        EXPECT_EQ(shown_message_box(window.gobj()), nullptr);
+        EXPECT_EQ(shown_message_box(window()), nullptr);
     }
 }
 
@@ -512,12 +493,12 @@ TEST_F(Downloads, TheDownloadsWindowFollowsADownloadToItsEnd) {
     });
     toolkit::set_file_manager_bus_name("org.lumarin.Test.NoFileManager");  // falls back to the folder
 
-    browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.address() + "/slow"});
+    call(toolkit::web_view::Navigate, {server.address() + "/slow"});
     ASSERT_TRUE(pump_until([] { return shown_save_dialog() != nullptr; }, 20s));
     gtk_dialog_response(GTK_DIALOG(shown_save_dialog()), GTK_RESPONSE_ACCEPT);
     ASSERT_TRUE(pump_until([] { return toolkit::downloads_window() &&
                                        gtk_widget_get_visible(GTK_WIDGET(toolkit::downloads_window())); }, 20s));
-    EXPECT_EQ(gtk_window_get_transient_for(toolkit::downloads_window()), window.gobj());
+    EXPECT_EQ(gtk_window_get_transient_for(toolkit::downloads_window()), window());
     EXPECT_FALSE(gtk_window_get_modal(toolkit::downloads_window()));
     ASSERT_TRUE(pump_until([] { return newest_row().fraction > 0.05; }, 20s)) << newest_row().status;
     const Row moving = newest_row();
@@ -531,7 +512,7 @@ TEST_F(Downloads, TheDownloadsWindowFollowsADownloadToItsEnd) {
     gtk_window_close(toolkit::downloads_window());
     ASSERT_TRUE(pump_until([] { return !gtk_widget_get_visible(GTK_WIDGET(toolkit::downloads_window())); }));
 
-    toolkit::show_downloads_window(window.gobj());
+    toolkit::show_downloads_window(window());
     const int finished_before = finished;
     gtk_button_clicked(GTK_BUTTON(find_button("Cancel")));
     ASSERT_TRUE(pump_until([&] { return finished > finished_before; }, 20s));

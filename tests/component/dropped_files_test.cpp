@@ -10,9 +10,9 @@
 #include <string>
 
 #include "gtk_pump.h"
-#include "synthetic_input.h"
-#include "web_view_fixture.h"
+#include "new_windows.h"
 #include "own_display.h"
+#include "synthetic_input.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void xdotool(const std::string& args) {
     ASSERT_EQ(system(line.c_str()), 0) << line;
 }
 
-class DroppedFiles : public WebViewFixture {
+class DroppedFiles : public NewWindowsFixture {
 protected:
     DroppedFiles() {
         HttpServer::Response page;
@@ -70,7 +70,7 @@ protected:
         label_box.add(label);
         source.add(label_box);
         source.show_all();
-        window.move(0, 0);
+        gtk_window_move(window(), 0, 0);
     }
     ~DroppedFiles() override {
         g_unlink(path.c_str());
@@ -135,30 +135,18 @@ TEST_F(DroppedFiles, ReachAPageInAWindowAPageOpened) {
     server.route("/opener", opener);
     call(toolkit::web_view::Navigate, {server.url("/opener")});
     ASSERT_TRUE(shows("opener"));
-    click_in(GTK_WIDGET(browser.view()), 40, 40);
-    WebKitWebView* opened = nullptr;
-    ASSERT_TRUE(pump_until(
-        [&] {
-            GList* all = gtk_window_list_toplevels();
-            for (GList* l = all; l; l = l->next) {
-                GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
-                if (l->data != window.gobj() && child && GTK_IS_OVERLAY(child) && gtk_widget_get_mapped(child))
-                    opened = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(child)));
-            }
-            g_list_free(all);
-            return opened && !webkit_web_view_is_loading(opened) && title_of(opened) == "drops";
-        },
-        std::chrono::seconds(20)))
-        << "no window with the page";
-    GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(opened));
-    gtk_window_move(GTK_WINDOW(popup), 0, 0);
-    gtk_window_resize(GTK_WINDOW(popup), 400, 300);
+    click(40, 40);
+    GtkWindow* popup = new_window();
+    ASSERT_TRUE(popup) << "no new window";
+    WebKitWebView* opened = view_of(popup);
+    ASSERT_TRUE(shows(opened, "/drops", "drops")) << "no window with the page";
+    gtk_window_move(popup, 0, 0);
+    gtk_window_resize(popup, 400, 300);
     pump_for(std::chrono::milliseconds(500));
     drag_to(200, 75, opened);
     EXPECT_TRUE(pump_until([&] { return title_of(opened) == "area: notes.txt 10 hello drop"; },
                            std::chrono::seconds(20)))
         << "the page shows " << title_of(opened);
-    gtk_widget_destroy(popup);
 }
 
 TEST_F(DroppedFiles, OpenOnAPageThatTakesNoDrop) {

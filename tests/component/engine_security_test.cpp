@@ -10,39 +10,24 @@
 #include "processes.h"
 #include "read_text.h"
 #include "sandbox.h"
-#include "web_browser.h"
+#include "web_view_fixture.h"
 #include "x_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing_support::HttpServer;
 using testing_support::Process;
 using testing_support::web_processes;
 using testing_support::pump_until;
 using testing_support::read_text;
-using toolkit::CallKind;
 
 std::string ns_of(pid_t pid, const char* kind) {
     std::error_code ec;
     return fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "ns" / kind, ec).string();
 }
 
-class Engine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        window.set_default_size(400, 300);
-        window.add(*Glib::wrap(browser.widget()));
-        window.show_all();
-    }
-    bool loaded(const std::string& uri) {
-        const char* now = webkit_web_view_get_uri(browser.view());
-        return now && now == uri && !webkit_web_view_is_loading(browser.view());
-    }
-    toolkit::WebBrowser browser{"about:blank"};
-    Gtk::Window window;
-};
+class Engine : public testing_support::WebViewFixture {};
 
 TEST(Sandbox, ProbeSaysWhyTheHelperCannotRunAndEndsOneThatDoesNotAnswer) {
     char pattern[] = "/tmp/lumarin-probe-XXXXXX";
@@ -93,9 +78,8 @@ TEST(Sandbox, ProbeSaysWhyTheHelperCannotRunAndEndsOneThatDoesNotAnswer) {
 
 TEST_F(Engine, WebContentProcessLivesInNamespacesOfItsOwn) {
     if (const auto sandbox = toolkit::probe_sandbox(); !sandbox.usable) GTEST_SKIP() << sandbox.reason;
-    HttpServer server;
-    browser.invoke(toolkit::web_view::Navigate, CallKind::Method, {server.address()});
-    ASSERT_TRUE(pump_until([&] { return loaded(server.url("/")); }, 20s));
+    call(toolkit::web_view::Navigate, {server.address()});
+    ASSERT_TRUE(shows("ok", server.url("/")));
     const auto processes = web_processes(::getpid());
     ASSERT_FALSE(processes.empty()) << "the page was shown by a web content process of ours";
     for (const pid_t pid : processes) {
@@ -146,44 +130,16 @@ private:
     std::optional<Process> server_;
 };
 
-std::string run_script(WebKitWebView* view, const char* script) {
-    struct Result {
-        bool done = false;
-        std::string text;
-    } result;
-    webkit_web_view_evaluate_javascript(
-        view, script, -1, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* res, gpointer data) {
-            auto* r = static_cast<Result*>(data);
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, nullptr)) {
-                gchar* s = jsc_value_to_string(value);
-                r->text = s;
-                g_free(s);
-                g_object_unref(value);
-            }
-            r->done = true;
-        },
-        &result);
-    pump_until([&] { return result.done; }, 10s);
-    return result.text;
-}
-
 TEST_F(Engine, SelfSignedCertificateFailsTheLoadAndTheViewExplainsIt) {
-    SelfSignedServer server;
-    browser.invoke(toolkit::web_view::Navigate, CallKind::Method, {server.url()});
-    ASSERT_TRUE(pump_until(
-        [&] {
-            return !webkit_web_view_is_loading(browser.view()) &&
-                   g_strcmp0(webkit_web_view_get_title(browser.view()), "Certificate not trusted") == 0;
-        },
-        20s));
-    const auto body = [&] { return run_script(browser.view(), "document.body ? document.body.innerText : ''"); };
+    SelfSignedServer https;
+    call(toolkit::web_view::Navigate, {https.url()});
+    ASSERT_TRUE(pump_until([&] { return !loading() && title() == "Certificate not trusted"; }, 20s));
     std::string text;
-    pump_until([&] { return !(text = body()).empty(); }, 10s);
+    pump_until([&] { return !(text = page_text()).empty(); }, 10s);
     EXPECT_NE(text.find("This connection is not secure"), std::string::npos) << text;
     EXPECT_EQ(text.find("s_server"), std::string::npos) << "nothing of the server's page";
-    EXPECT_STREQ(webkit_web_view_get_uri(browser.view()), server.url().c_str());
-    EXPECT_EQ(webkit_website_data_manager_get_tls_errors_policy(webkit_web_view_get_website_data_manager(browser.view())),
+    EXPECT_EQ(uri(), https.url());
+    EXPECT_EQ(webkit_website_data_manager_get_tls_errors_policy(webkit_web_view_get_website_data_manager(view())),
               WEBKIT_TLS_ERRORS_POLICY_FAIL);
 }
 

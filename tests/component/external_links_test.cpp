@@ -9,10 +9,7 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
-#include "question_bar.h"
 #include "read_text.h"
-#include "synthetic_input.h"
-#include "web_browser.h"
 #include "web_view_fixture.h"
 
 namespace {
@@ -53,20 +50,13 @@ struct Desktop {
 };
 const Desktop desktop;
 
-class ExternalLinks : public ::testing::Test {
+class ExternalLinks : public testing_support::WebViewFixture {
 protected:
-    void SetUp() override {
-        window.set_default_size(500, 400);
-        window.add(*Glib::wrap(browser.widget()));
-        window.show_all();
-    }
+    ExternalLinks() : WebViewFixture({.width = 500, .height = 400}) {}
     void TearDown() override {
         for (GList* all = gtk_window_list_toplevels(), *w = all; w || (g_list_free(all), false); w = w->next)
             if (GTK_IS_MESSAGE_DIALOG(w->data)) gtk_widget_destroy(GTK_WIDGET(w->data));
     }
-    std::string title() const { return testing_support::title_of(browser.view()); }
-    GtkInfoBar* bar() const { return toolkit::shown_question(browser.view()); }
-    std::string bar_text() const { return testing_support::question_text(browser.view()); }
     // A page whose whole area is the link, and which follows it by itself when told.
     void open(const std::string& link, bool by_itself = false) {
         HttpServer::Response page;
@@ -75,22 +65,10 @@ protected:
                     (by_itself ? "<script>setTimeout(() => location.href = '" + link + "', 0)</script>" : "") +
                     "</body></html>";
         server.route("/", page);
-        browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {server.url("/")});
-        ASSERT_TRUE(pump_until([&] { return title() == "ready" && !webkit_web_view_is_loading(browser.view()); }, 20s));
+        call(toolkit::web_view::Navigate, {server.url("/")});
+        ASSERT_TRUE(pump_until([&] { return title() == "ready" && !loading(); }, 20s));
     }
-    void click_link() { testing_support::click_in(GTK_WIDGET(browser.view()), 50, 50); }
-    GtkWidget* shown_message() {
-        GtkWidget* found = nullptr;
-        GList* all = gtk_window_list_toplevels();
-        for (GList* w = all; w; w = w->next)
-            if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WIDGET(w->data);
-        g_list_free(all);
-        return found;
-    }
-
-    HttpServer server;
-    toolkit::WebBrowser browser{"about:blank"};
-    Gtk::Window window;
+    void click_link() { click(50, 50); }
 };
 
 TEST_F(ExternalLinks, AClickedMailLinkOpensTheMailProgramOnceTheUserSaysSo) {
@@ -121,7 +99,7 @@ TEST_F(ExternalLinks, AClickedMailLinkOpensTheMailProgramOnceTheUserSaysSo) {
         gtk_info_bar_response(bar(), c.answer);
         EXPECT_TRUE(pump_until([&] { return desktop.launches() == c.launched; }, 20s)) << desktop.launches();
         EXPECT_EQ(title(), "ready") << "the page did not stay";
-        EXPECT_STREQ(webkit_web_view_get_uri(browser.view()), server.url("/").c_str());
+        EXPECT_EQ(uri(), server.url("/"));
     }
     // Always, from here on: no question.
     const auto before = desktop.launches();
@@ -143,9 +121,9 @@ TEST_F(ExternalLinks, APageFollowingOneByItselfIsRefused) {
 TEST_F(ExternalLinks, ASchemeNoApplicationTakesIsSaidSo) {
     open("nothing-takes-this:anything");
     click_link();
-    ASSERT_TRUE(pump_until([&] { return shown_message() != nullptr; }, 20s));
+    ASSERT_TRUE(pump_until([] { return testing_support::shown_message_box() != nullptr; }, 20s));
     gchar* text = nullptr;
-    g_object_get(shown_message(), "text", &text, nullptr);
+    g_object_get(testing_support::shown_message_box(), "text", &text, nullptr);
     EXPECT_STREQ(text, "No application is set to open \"nothing-takes-this\" links.");
     g_free(text);
     EXPECT_EQ(bar(), nullptr);
@@ -160,7 +138,7 @@ namespace {
 TEST_F(ExternalLinks, ATypedMailAddressIsAskedAboutAsAClickedLink) {
     open("about:blank");
     const auto before = desktop.launches();
-    browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {std::string("mailto:typed@example.org")});
+    call(toolkit::web_view::Navigate, {std::string("mailto:typed@example.org")});
     ASSERT_TRUE(pump_until([&] { return bar() != nullptr; }, 20s)) << "not asked";
     EXPECT_EQ(bar_text(), "Open this link with Test Mail?");
     gtk_info_bar_response(bar(), 0);

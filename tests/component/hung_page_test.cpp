@@ -57,7 +57,6 @@ public:
         server.route("/looping", text("no"));
         server.route("/k", titled_page("k", polls_to_loop));
         server.route("/k-looping", text("no"));
-        browser.set_owner(window.gobj());
         tunables->hung_page_question_delay = 10min;  // no question unless a case asks for one
         g_signal_connect(browser.view(), "notify::is-web-process-responsive",
                          G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer reported) {
@@ -65,8 +64,6 @@ public:
                          }),
                          &hangs_reported);
     }
-
-    std::string page_source() { return testing_support::page_source(browser.view()); }
 
     bool shows_stopped_notice(const std::string& name) {
         if (!pump_until([&] { return !loading() && title() == "Page stopped"; }, 20s)) return false;
@@ -112,17 +109,7 @@ public:
         }
         ASSERT_FALSE(responsive()) << "the engine never saw the page hang";
     }
-    void press_a_key() {
-        GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-        key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(browser.view()))));
-        key->key.keyval = GDK_KEY_a;
-        key->key.hardware_keycode = 38;
-        key->key.time = GDK_CURRENT_TIME;
-        gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-        gtk_widget_grab_focus(GTK_WIDGET(browser.view()));
-        gtk_widget_event(GTK_WIDGET(browser.view()), key);
-        gdk_event_free(key);
-    }
+    void press_a_key() { testing_support::press_key_on(GTK_WIDGET(view()), GDK_KEY_a); }
 
     // The question on the screen, or null.
     static GtkMessageDialog* question() {
@@ -157,7 +144,7 @@ public:
         EXPECT_STREQ(text, "This page is not responding");
         EXPECT_NE(std::string(secondary ? secondary : "").find(server.url("/" + name)), std::string::npos) << secondary;
         EXPECT_FALSE(markup || secondary_markup);
-        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window.gobj());
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window());
         EXPECT_FALSE(gtk_window_get_modal(GTK_WINDOW(dialog))) << "the window's buttons stay usable";
         g_free(text);
         g_free(secondary);
@@ -366,7 +353,7 @@ TEST_F(HungPages, TheViewOrWindowGoingWhileAskedEndsTheQuestion) {
 
     call(ids::GoForward);
     ASSERT_TRUE(shows("c"));
-    browser.set_owner(window.gobj());
+    browser.set_owner(window());
     ASSERT_NO_FATAL_FAILURE(hang_b());
     ASSERT_NE(asked("b"), nullptr) << "never asked";
     gtk_widget_destroy(browser.widget());

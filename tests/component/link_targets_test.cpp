@@ -7,26 +7,26 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "link_status.h"
+#include "new_windows.h"
 #include "own_display.h"
-#include "web_view_fixture.h"
 
 namespace {
 
 LUMARIN_TESTS_ON_THEIR_OWN_DISPLAY;
 
 using namespace std::chrono_literals;
+using testing_support::filling_page;
 using testing_support::HttpServer;
 using testing_support::pump_for;
 using testing_support::pump_until;
+using testing_support::view_of;
+using testing_support::web_windows_but;
 
 constexpr int kDesignedWidth = 1017, kDesignedHeight = 665;
 
+// White pages with white links that float: what is dark is the bar's text.
 HttpServer::Response page(const std::string& title, const std::string& body) {
-    HttpServer::Response r;
-    r.body = "<!DOCTYPE html><html><head><title>" + title +
-             "</title><style>html,body{margin:0;height:100%;background:#fff}a{display:block;position:fixed;"
-             "font-size:20px;color:#fff}</style></head><body>" + body + "</body></html>";
-    return r;
+    return filling_page(title, body, "body{background:#fff}a{display:block;position:fixed;font-size:20px;color:#fff}");
 }
 
 GdkDevice* pointer_of(GtkWidget* widget) {
@@ -68,39 +68,6 @@ void leave(WebKitWebView* view) {
     send(widget, event);
 }
 
-void click(WebKitWebView* view, guint button, guint state, double x, double y) {
-    GtkWidget* widget = GTK_WIDGET(view);
-    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
-        event->button.send_event = TRUE;
-        event->button.time = GDK_CURRENT_TIME;
-        event->button.x = x;
-        event->button.y = y;
-        event->button.button = button;
-        event->button.state = state;
-        send(widget, event);
-    }
-}
-
-// The web view a window holds, in its frame for bars over the page, or null.
-WebKitWebView* view_of(GtkWindow* window) {
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-    while (child && GTK_IS_BIN(child) && !WEBKIT_IS_WEB_VIEW(child)) child = gtk_bin_get_child(GTK_BIN(child));
-    return child && WEBKIT_IS_WEB_VIEW(child) ? WEBKIT_WEB_VIEW(child) : nullptr;
-}
-
-std::vector<GtkWindow*> web_windows_but(GtkWindow* own) {
-    std::vector<GtkWindow*> found;
-    GList* all = gtk_window_list_toplevels();
-    for (GList* l = all; l; l = l->next) {
-        auto* window = GTK_WINDOW(l->data);
-        if (window != own && view_of(window)) found.push_back(window);
-    }
-    g_list_free(all);
-    return found;
-}
-
 // The darkest channel value of what the view draws within r (the page is white, the bar's text
 // dark), drawn off the screen: another test's window may cover it there.
 int darkest(WebKitWebView* view, const GdkRectangle& r) {
@@ -121,33 +88,14 @@ int darkest(WebKitWebView* view, const GdkRectangle& r) {
     return least;
 }
 
-class LinkTargets : public ::testing::Test {
+class LinkTargets : public testing_support::NewWindowsFixture {
 protected:
-    void SetUp() override {
-        window.set_default_size(800, 500);
-        window.add(*Glib::wrap(browser.widget()));
-        window.show_all();
-    }
-    void TearDown() override {
-        for (GtkWindow* w : web_windows_but(window.gobj())) gtk_widget_destroy(GTK_WIDGET(w));
-    }
+    LinkTargets()
+        : NewWindowsFixture({.designed_width = kDesignedWidth, .designed_height = kDesignedHeight, .width = 800,
+                             .height = 500}) {}
 
-    WebKitWebView* view() const { return browser.view(); }
-    bool shows(WebKitWebView* v, const std::string& path, const std::string& title) {
-        return pump_until(
-            [&] {
-                return !webkit_web_view_is_loading(v) && testing_support::uri_of(v) == server.url(path) &&
-                       testing_support::title_of(v) == title;
-            },
-            20s);
-    }
-    void load(const std::string& path) { webkit_web_view_load_uri(view(), server.url(path).c_str()); }
     int width(WebKitWebView* v) const { return gtk_widget_get_allocated_width(GTK_WIDGET(v)); }
     int height(WebKitWebView* v) const { return gtk_widget_get_allocated_height(GTK_WIDGET(v)); }
-
-    HttpServer server;
-    toolkit::WebBrowser browser{toolkit::WebViewSetup{server.address() + "/home", "", kDesignedWidth, kDesignedHeight}};
-    Gtk::Window window;
 };
 
 TEST_F(LinkTargets, TheLinkUnderThePointerFloatsInACornerOfTheView) {
@@ -185,8 +133,9 @@ TEST_F(LinkTargets, TheLinkUnderThePointerFloatsInACornerOfTheView) {
         const auto shown = toolkit::link_status_shown(view());
         if (step.shows.empty()) {
             // Painted over with the page again.
-            if (before.width > 0)
+            if (before.width > 0) {
                 EXPECT_TRUE(pump_until([&] { return darkest(view(), before) == 255; }, 10s)) << darkest(view(), before);
+            }
             continue;
         }
         ASSERT_GT(shown.area.width, 0);
@@ -227,21 +176,17 @@ TEST_F(LinkTargets, LinksOpenInWindowsOfTheirOwnWhenTheUserAsks) {
         if (c.button) {
             ASSERT_TRUE(shows(view(), c.opener, "Links"));
             move_to(view(), 60, 60);
-            click(view(), c.button, c.state, 60, 60);
+            click(60, 60, c.button, c.state);
         }
         ASSERT_TRUE(pump_until([&] { return server.count("/target") >= requests + 1; }, 20s)) << "the link was followed";
         if (!c.opens) {
             EXPECT_TRUE(shows(view(), "/target", "Target"));
             pump_for(500ms);
-            EXPECT_TRUE(web_windows_but(window.gobj()).empty());
+            EXPECT_TRUE(web_windows_but(window()).empty());
             continue;
         }
-        GtkWindow* opened = nullptr;
-        ASSERT_TRUE(pump_until([&] {
-            auto all = web_windows_but(window.gobj());
-            opened = all.size() == 1 && gtk_widget_get_mapped(GTK_WIDGET(all.front())) ? all.front() : nullptr;
-            return opened != nullptr;
-        }, 20s));
+        GtkWindow* opened = new_window();
+        ASSERT_TRUE(opened);
         EXPECT_TRUE(shows(view_of(opened), "/target", "Target"));
         int w = 0, h = 0;
         EXPECT_TRUE(pump_until([&] {
@@ -249,7 +194,7 @@ TEST_F(LinkTargets, LinksOpenInWindowsOfTheirOwnWhenTheUserAsks) {
             return w == kDesignedWidth && h == kDesignedHeight;
         }, 10s)) << "the view's designed size: " << w << "x" << h;
         pump_for(500ms);
-        EXPECT_EQ(web_windows_but(window.gobj()).size(), 1u) << "one window for one click";
+        EXPECT_EQ(web_windows_but(window()).size(), 1u) << "one window for one click";
         EXPECT_EQ(server.count("/target"), requests + 1);
         EXPECT_EQ(testing_support::uri_of(view()), server.url(c.opener)) << "the opener stays where it was";
         // Its own links float over it too.

@@ -74,10 +74,7 @@ private:
 };
 
 HttpServer::Response script_page(const std::string& script) {
-    HttpServer::Response r;
-    r.body = "<!DOCTYPE html><html><head><title>hog</title></head><body>hog<script>" + script +
-             "</script></body></html>";
-    return r;
+    return testing_support::titled_page("hog", "<script>" + script + "</script>");
 }
 
 class MemoryLimit : public testing_support::WebViewFixture {};

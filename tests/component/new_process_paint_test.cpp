@@ -36,19 +36,6 @@ std::string screen_pixel(int x, int y) {
     return text;
 }
 
-// A key press on the view: the engine judges a process unresponsive only once it waits for it.
-void press_a_key(GtkWidget* view) {
-    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-    key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
-    key->key.keyval = GDK_KEY_a;
-    key->key.hardware_keycode = 38;
-    key->key.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_grab_focus(view);
-    gtk_widget_event(view, key);
-    gdk_event_free(key);
-}
-
 // Once painted, tells the server, and loops.
 constexpr auto kLoopsOnceShown = R"(<script>
 requestAnimationFrame(() => setTimeout(() => {
@@ -74,7 +61,7 @@ TEST_P(NewProcessPaint, TheNextPageShowsOnceTheDialogOverTheViewCloses) {
     constexpr int x = 200, y = 150;  // the view's middle, on the screen
     server.route("/a", titled_page("a", background("#C02020") + (c.hung ? kLoopsOnceShown : "")));
     server.route("/b", titled_page("b", background("#20C040")));
-    window.move(0, 0);
+    gtk_window_move(window(), 0, 0);
     const auto shown = [&](const std::string& name) {
         return pump_until([&] { return !loading() && title() == name; }, 20s);
     };
@@ -86,13 +73,13 @@ TEST_P(NewProcessPaint, TheNextPageShowsOnceTheDialogOverTheViewCloses) {
         ASSERT_TRUE(server.wait_for_count("/looping", 1, 20s));
         const auto until = std::chrono::steady_clock::now() + 60s;
         while (responsive() && std::chrono::steady_clock::now() < until) {
-            press_a_key(GTK_WIDGET(browser.view()));
+            testing_support::press_key_on(GTK_WIDGET(view()), GDK_KEY_a);
             pump_until([&] { return !responsive(); }, 6s);
         }
         ASSERT_FALSE(responsive()) << "the page never hung";
     }
 
-    Gtk::MessageDialog dialog(window, "A question", false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_OK, false);
+    Gtk::MessageDialog dialog(*Glib::wrap(window()), "A question", false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_OK, false);
     dialog.set_default_size(400, 300);
     dialog.move(0, 0);
     dialog.show();

@@ -11,7 +11,6 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
-#include "synthetic_input.h"
 #include "test_certificate.h"
 #include "toolkit/dispatch.h"
 #include "web_view_fixture.h"
@@ -22,16 +21,8 @@ using namespace std::chrono_literals;
 using testing_support::HttpServer;
 using testing_support::pump_for;
 using testing_support::pump_until;
-using toolkit::CallKind;
-using toolkit::Value;
+using testing_support::titled_page;
 namespace ids = toolkit::web_view;
-
-HttpServer::Response page(const std::string& title, const std::string& body = "") {
-    HttpServer::Response r;
-    r.body = "<!DOCTYPE html><html><head><title>" + title + "</title></head><body style=\"margin:0\">" + title +
-             body + "</body></html>";
-    return r;
-}
 
 // The mapped top-level windows that pass a test, newest last.
 template <typename Test>
@@ -62,44 +53,22 @@ GtkWidget* check_box(GtkWindow* dialog, const std::string& label) {
     });
 }
 
-class PageTakeover : public ::testing::Test {
+class PageTakeover : public testing_support::WebViewFixture {
 protected:
-    void SetUp() override {
-        for (const char* name : {"a", "home"}) server.route("/" + std::string(name), page(name));
-        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
-        gtk_window_set_default_size(GTK_WINDOW(window), 600, 400);
-        gtk_container_add(GTK_CONTAINER(window), browser.widget());
-        gtk_widget_show_all(window);
-        browser.set_owner(GTK_WINDOW(window));
+    PageTakeover() : WebViewFixture({.width = 600, .height = 400}) {
+        for (const char* name : {"a", "home"}) server.route("/" + std::string(name), titled_page(name));
     }
     void TearDown() override {
-        if (window) gtk_widget_destroy(window);
+        if (window()) gtk_widget_destroy(GTK_WIDGET(window()));
         pump_for(100ms);
     }
 
-    void call(int id, std::vector<Value> args = {}) { browser.invoke(id, CallKind::Method, args); }
     void open(const std::string& path) { call(ids::Navigate, {server.address() + path}); }
-    WebKitWebView* view() const { return browser.view(); }
-    std::string title() const { return testing_support::title_of(view()); }
-    std::string uri() const { return testing_support::uri_of(view()); }
-    bool shows(const std::string& name) {
-        return pump_until([&] { return !webkit_web_view_is_loading(view()) && title() == name; }, 20s);
-    }
-
-    std::string page_source() { return testing_support::page_source(view()); }
-
-    void key(guint keyval) { testing_support::press_key(window, keyval); }
-    void click(double x, double y) { testing_support::click_in(GTK_WIDGET(browser.view()), x, y); }
-
-    HttpServer server;
-    toolkit::WebBrowser browser{"127.0.0.1:" + std::to_string(server.port()) + "/home"};
-    GtkWidget* window = nullptr;  // weak: null once destroyed
 };
 
 // Each a question of the page's, over the window but modal to nothing.
-void expect_page_question(GtkWindow* question, GtkWidget* window) {
-    EXPECT_EQ(gtk_window_get_transient_for(question), GTK_WINDOW(window));
+void expect_page_question(GtkWindow* question, GtkWindow* window) {
+    EXPECT_EQ(gtk_window_get_transient_for(question), window);
     EXPECT_FALSE(gtk_window_get_modal(question)) << "the window's buttons and close button stay usable";
 }
 
@@ -119,11 +88,11 @@ struct PrintCase {
 class PagePrinting : public PageTakeover, public ::testing::WithParamInterface<PrintCase> {};
 
 TEST_P(PagePrinting, OneDialogAtATimeQuietAfterCancelAndSilencedByTheCheckBox) {
-    server.route("/printer", page("printer", "<script>setInterval(() => window.print(), 300)</script>"));
+    server.route("/printer", titled_page("printer", "<script>setInterval(() => window.print(), 300)</script>"));
     open("/printer");
     ASSERT_TRUE(pump_until([] { return print_dialog() != nullptr; }, 20s)) << "no print dialog";
     GtkWindow* first = print_dialog();
-    expect_page_question(first, window);
+    expect_page_question(first, window());
     EXPECT_EQ(check_box(first, "Don't let this page print again"), nullptr) << "not on the first";
     pump_for(1s);
     EXPECT_EQ(shown_windows([](GtkWindow* w) { return GTK_IS_PRINT_UNIX_DIALOG(w); }).size(), 1u)
@@ -155,11 +124,11 @@ TEST_P(PagePrinting, OneDialogAtATimeQuietAfterCancelAndSilencedByTheCheckBox) {
         }
         case Then::CloseTheWindow: {
             GdkEvent* event = gdk_event_new(GDK_DELETE);
-            event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+            event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window()))));
             event->any.send_event = TRUE;
             gtk_main_do_event(event);
             gdk_event_free(event);
-            EXPECT_TRUE(pump_until([&] { return window == nullptr; }, 5s)) << "the close button was ignored";
+            EXPECT_TRUE(pump_until([&] { return window() == nullptr; }, 5s)) << "the close button was ignored";
             EXPECT_TRUE(pump_until([] { return print_dialog() == nullptr; }, 5s)) << "the dialog outlived its window";
             break;
         }
@@ -205,11 +174,11 @@ class PageDialogs : public PageTakeover, public ::testing::WithParamInterface<Di
 
 TEST_P(PageDialogs, NamedForTheHostPlainTextAndSilencedByTheCheckBoxUntilLoadedAgain) {
     const auto& c = GetParam();
-    server.route("/asks", page("asks", asking(c.call)));
+    server.route("/asks", titled_page("asks", asking(c.call)));
     open("/asks");
     ASSERT_TRUE(pump_until([] { return page_dialog() != nullptr; }, 20s)) << "no dialog";
     GtkMessageDialog* first = page_dialog();
-    expect_page_question(GTK_WINDOW(first), window);
+    expect_page_question(GTK_WINDOW(first), window());
     EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(first))), "127.0.0.1");
     EXPECT_EQ(property(first, "text"), "127.0.0.1 says");
     EXPECT_EQ(property(first, "secondary-text"), "say <b>1</b>") << "shown as plain text";
@@ -243,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PageDialogs,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageTakeover, LeavingAPageClosesItsDialogAndNoneOfItShowsOverTheNextPage) {
-    server.route("/asks", page("asks", asking("alert")));
+    server.route("/asks", titled_page("asks", asking("alert")));
     open("/a");
     ASSERT_TRUE(shows("a"));
     open("/asks");
@@ -270,14 +239,14 @@ GtkWindow* fullscreen_notice() {
 
 TEST_F(PageTakeover, FullscreenShowsHowToLeaveAndComesBackAfterEscOnlyOnANewGesture) {
     // Any click or key of the user's asks for fullscreen.
-    server.route("/full", page("normal", R"(<div style="height:300px"></div><script>
+    server.route("/full", titled_page("normal", R"(<div style="height:300px"></div><script>
 const go = () => document.documentElement.requestFullscreen().catch(() => {});
 addEventListener('click', go);
 addEventListener('keydown', go);
 document.addEventListener('fullscreenchange', () => document.title = document.fullscreenElement ? 'full' : 'normal');
 </script>)"));
     open("/full");
-    ASSERT_TRUE(shows("normal"));
+    ASSERT_TRUE(shows("normal", server.url("/full")));
     // The times the window went fullscreen: the view's handler refuses the others.
     int entered = 0;
     g_signal_connect_after(view(), "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, int* entered) {
@@ -291,19 +260,19 @@ document.addEventListener('fullscreenchange', () => document.title = document.fu
     AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(fullscreen_notice()));
     EXPECT_EQ(std::string(atk_object_get_name(accessible)), "127.0.0.1 is now full screen. Press Esc to leave.");
 
-    key(GDK_KEY_Escape);
+    press(GDK_KEY_Escape);
     ASSERT_TRUE(pump_until([&] { return title() == "normal"; }, 20s));
     EXPECT_EQ(fullscreen_notice(), nullptr);
-    key(GDK_KEY_a);  // at once: no new gesture
+    press(GDK_KEY_a);  // at once: no new gesture
     pump_for(1500ms);
     EXPECT_EQ(entered, 1) << "back in fullscreen without a new gesture";
     EXPECT_EQ(fullscreen_notice(), nullptr);
     EXPECT_EQ(title(), "normal");
 
-    key(GDK_KEY_b);  // more than a second after Esc
+    press(GDK_KEY_b);  // more than a second after Esc
     ASSERT_TRUE(pump_until([&] { return entered == 2 && title() == "full"; }, 20s)) << title();
     EXPECT_TRUE(pump_until([] { return fullscreen_notice() != nullptr; }, 5s)) << "the notice again";
-    key(GDK_KEY_Escape);
+    press(GDK_KEY_Escape);
     ASSERT_TRUE(pump_until([&] { return title() == "normal"; }, 20s));
 }
 
@@ -323,7 +292,7 @@ protected:
         }
         https.use_tls(identities[0].pem);
         clear_strict_hosts();
-        https.route("/", page("secret"));
+        https.route("/", titled_page("secret"));
     }
     void TearDown() override {
         clear_strict_hosts();
@@ -345,7 +314,7 @@ protected:
         ASSERT_TRUE(pump_until([&] { return done; }, 20s));
     }
     bool shows_notice() {
-        return pump_until([&] { return !webkit_web_view_is_loading(view()) && title() == "Certificate not trusted"; },
+        return pump_until([&] { return !loading() && title() == "Certificate not trusted"; },
                           20s);
     }
     // The engine's failure of a main-frame load with GIO's cancel, as its network process reports it.
@@ -358,9 +327,9 @@ protected:
     // The user follows the nth link on from the focus (View Certificate, Go Back, Continue, on a
     // notice just shown) with the keyboard.
     void follow_link(int nth) {
-        gtk_widget_grab_focus(GTK_WIDGET(browser.view()));
-        for (int i = 0; i < nth; ++i) key(GDK_KEY_Tab);
-        key(GDK_KEY_Return);
+        gtk_widget_grab_focus(GTK_WIDGET(view()));
+        for (int i = 0; i < nth; ++i) press(GDK_KEY_Tab);
+        press(GDK_KEY_Return);
     }
 
     std::filesystem::path folder;
@@ -390,7 +359,7 @@ TEST_F(RefusedCertificates, SelfSignedRefusedWithTheNoticeViewedThenContinuedTo)
     follow_link(1);
     ASSERT_TRUE(pump_until([] { return certificate_viewer() != nullptr; }, 10s)) << "no certificate viewer";
     GtkWindow* viewer = certificate_viewer();
-    expect_page_question(viewer, window);
+    expect_page_question(viewer, window());
     EXPECT_EQ(std::string(gtk_window_get_title(viewer)), "Certificate of 127.0.0.1");
     const auto fingerprint = identities[0].fingerprint;
     EXPECT_NE(find_widget(GTK_WIDGET(viewer), [&](GtkWidget* w) {
@@ -406,7 +375,7 @@ TEST_F(RefusedCertificates, SelfSignedRefusedWithTheNoticeViewedThenContinuedTo)
     ASSERT_TRUE(pump_until([] { return certificate_viewer() == nullptr; }, 5s));
 
     follow_link(2);  // from View Certificate, where the focus is
-    ASSERT_TRUE(shows("secret")) << title();
+    ASSERT_TRUE(shows("secret", address)) << title();
     EXPECT_EQ(uri(), address);
 }
 
@@ -416,20 +385,20 @@ TEST_F(RefusedCertificates, ALoadTheEngineCancelledOnItsOwnIsLoadedOnceMore) {
     ASSERT_TRUE(shows_notice()) << title() << ": " << page_source();
     EXPECT_EQ(uri(), address);
     // The user's own Stop is no such cancel: nothing loads again.
-    auto slow = page("slow");
+    auto slow = titled_page("slow");
     slow.delay = 30s;
     server.route("/slow", slow);
     call(ids::Navigate, {server.address() + "/slow"});
     ASSERT_TRUE(pump_until([&] { return server.count("/slow") == 1; }, 20s));
     call(ids::Stop);
-    ASSERT_TRUE(pump_until([&] { return !webkit_web_view_is_loading(view()); }, 20s));
+    ASSERT_TRUE(pump_until([&] { return !loading(); }, 20s));
     pump_for(1s);
     EXPECT_EQ(server.count("/slow"), 1);
 }
 
 TEST_F(RefusedCertificates, AHostWithStrictTransportSecurityOffersNoWayPast) {
     // Accepted once, the host asks for secure connections only; then a certificate of another.
-    auto strict = page("strict");
+    auto strict = titled_page("strict");
     strict.headers = {"Strict-Transport-Security: max-age=3600", "Connection: close"};
     https.route("/", strict);
     const std::string address = https.https_url("localhost");
@@ -437,7 +406,7 @@ TEST_F(RefusedCertificates, AHostWithStrictTransportSecurityOffersNoWayPast) {
     ASSERT_TRUE(shows_notice()) << title();
     EXPECT_NE(page_source().find("Continue to localhost (not recommended)"), std::string::npos);
     follow_link(3);
-    ASSERT_TRUE(shows("strict")) << title();
+    ASSERT_TRUE(shows("strict", address)) << title();
 
     https.use_tls(identities[1].pem);
     call(ids::Refresh2);

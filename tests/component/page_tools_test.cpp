@@ -5,80 +5,31 @@
 #include <gtk/gtkunixprint.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <optional>
 
 #include "gtk_pump.h"
 #include "http_server.h"
+#include "new_windows.h"
 #include "page_print.h"
 #include "page_tools.h"
-#include "web_browser.h"
+#include "x_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::HttpServer;
+using testing_support::press_key;
 using testing_support::pump_for;
 using testing_support::pump_until;
+using testing_support::script_result;
+using testing_support::shown_message_box;
+using testing_support::titled_page;
+using testing_support::uri_of;
+using testing_support::view_of;
 namespace fs = std::filesystem;
 
-HttpServer::Response page(const std::string& title, const std::string& body = "") {
-    HttpServer::Response r;
-    r.body = "<!DOCTYPE html><html><head><title>" + title + "</title></head><body>" + (body.empty() ? title : body) +
-             "</body></html>";
-    return r;
-}
-
-// A key as the window system delivers it, to the window with the focus where it is.
-void press_key(GtkWindow* window, guint keyval, unsigned modifiers = 0) {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkKeymapKey* keys = nullptr;
-    gint n = 0;
-    guint16 keycode = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &n) && n > 0)
-        keycode = static_cast<guint16>(keys[0].keycode);
-    g_free(keys);
-    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
-        event->key.time = GDK_CURRENT_TIME;
-        event->key.keyval = keyval;
-        event->key.state = modifiers;
-        event->key.hardware_keycode = keycode;
-        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
-}
-
-// What a script in the page gives back, as text.
-std::string evaluate(WebKitWebView* view, const char* script) {
-    using Answer = std::shared_ptr<std::optional<std::string>>;
-    const auto text = std::make_shared<std::optional<std::string>>();
-    webkit_web_view_evaluate_javascript(
-        view, script, -1, nullptr, nullptr, nullptr,
-        +[](GObject* view, GAsyncResult* result, gpointer data) {
-            const std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-            gchar* s = value ? jsc_value_to_string(value) : nullptr;
-            (**answer).emplace(s ? s : "");
-            g_free(s);
-            if (value) g_object_unref(value);
-        },
-        new Answer(text));
-    pump_until([&] { return text->has_value(); }, 20s);
-    return text->value_or("");
-}
-
-int inner_width(WebKitWebView* view) { return std::stoi("0" + evaluate(view, "String(innerWidth)")); }
-
-std::string uri_of(WebKitWebView* view) {
-    const char* u = webkit_web_view_get_uri(view);
-    return u ? u : "";
-}
+int inner_width(WebKitWebView* view) { return std::stoi("0" + script_result(view, "String(innerWidth)")); }
 
 // The print dialog on the screen, or null.
 GtkPrintUnixDialog* print_dialog() {
@@ -126,35 +77,18 @@ bool pick_print_to_file(GtkPrintUnixDialog* dialog) {
     return false;
 }
 
-GtkMessageDialog* message_box() {
-    GtkMessageDialog* found = nullptr;
-    GList* all = gtk_window_list_toplevels();
-    for (GList* l = all; l; l = l->next)
-        if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
-            found = GTK_MESSAGE_DIALOG(l->data);
-    g_list_free(all);
-    return found;
+// The view under an address box, as in the browser window.
+GtkWidget* under_an_address_box(GtkWidget* view) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), gtk_entry_new(), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
+    return box;
 }
 
-std::string command_output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-class PageTools : public ::testing::Test {
+class PageTools : public testing_support::WebViewFixture {
 protected:
-    void SetUp() override {
-        for (const char* name : {"a", "b", "home"}) server.route("/" + std::string(name), page(name));
-        window.set_default_size(640, 480);
-        box.pack_start(address, Gtk::PACK_SHRINK);
-        box.pack_start(*Glib::wrap(browser.widget()), Gtk::PACK_EXPAND_WIDGET);
-        window.add(box);
-        window.show_all();
+    PageTools() : WebViewFixture({.width = 640, .height = 480, .around = under_an_address_box}) {
+        for (const char* name : {"a", "b", "home"}) server.route("/" + std::string(name), titled_page(name));
         g_signal_connect(view(), "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, int* finished) {
                              if (event == WEBKIT_LOAD_FINISHED) ++*finished;
                          }),
@@ -162,12 +96,16 @@ protected:
     }
     void TearDown() override {
         while (GtkPrintUnixDialog* dialog = print_dialog()) gtk_widget_destroy(GTK_WIDGET(dialog));
-        while (GtkMessageDialog* box = message_box()) gtk_widget_destroy(GTK_WIDGET(box));
+        while (GtkMessageDialog* box = shown_message_box()) gtk_widget_destroy(GTK_WIDGET(box));
     }
 
-    WebKitWebView* view() const { return browser.view(); }
     toolkit::PageTools::Parts parts() const { return browser.tools()->parts(); }
-    void load(const std::string& path) { webkit_web_view_load_uri(view(), server.url(path).c_str()); }
+    GtkWidget* address() const {
+        GList* above = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(window()))));
+        GtkWidget* entry = GTK_WIDGET(above->data);
+        g_list_free(above);
+        return entry;
+    }
     // Loads a page and waits until it has loaded.
     bool loaded(const std::string& path) {
         const int before = finished;
@@ -176,17 +114,11 @@ protected:
             return finished > before && uri_of(view()) == server.url(path) && !webkit_web_view_is_loading(view());
         }, 20s);
     }
-    bool shows(const std::string& url, WebKitWebView* v = nullptr) {
+    bool shows_address(const std::string& url, WebKitWebView* v = nullptr) {
         v = v ? v : view();
         return pump_until([&] { return !webkit_web_view_is_loading(v) && uri_of(v) == url; }, 20s);
     }
-    void press(guint keyval, unsigned modifiers = 0) { press_key(window.gobj(), keyval, modifiers); }
 
-    HttpServer server;
-    toolkit::WebBrowser browser{server.address() + "/home"};
-    Gtk::Window window;
-    Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
-    Gtk::Entry address;
     int finished = 0;  // loads of the browser's view
 };
 
@@ -194,7 +126,7 @@ enum class Focus { Page, AddressBox };
 
 TEST_F(PageTools, KeysDoWhatTheirButtonsDoWhereverTheFocusIs) {
     server.route("/slow", [] {
-        auto r = page("slow");
+        auto r = titled_page("slow");
         r.delay = 60s;
         return r;
     }());
@@ -214,15 +146,15 @@ TEST_F(PageTools, KeysDoWhatTheirButtonsDoWhereverTheFocusIs) {
     std::string start;  // each case's own address of page a
     const auto reloaded = [&](bool past_cache) {
         return [&, past_cache] {
-            return server.count("/a") == a_before + 1 && finished > finished_before && shows(server.url(start)) &&
-                   (pragma() == "no-cache") == past_cache;
+            return server.count("/a") == a_before + 1 && finished > finished_before &&
+                   shows_address(server.url(start)) && (pragma() == "no-cache") == past_cache;
         };
     };
     const auto back_from_b = [&] { ASSERT_TRUE(loaded("/b?" + start)); };
     const auto forward_from_a = [&] {
         back_from_b();
         webkit_web_view_go_back(view());
-        ASSERT_TRUE(shows(server.url(start)));
+        ASSERT_TRUE(shows_address(server.url(start)));
     };
     const auto still_loading = [&] {
         load("/slow");
@@ -236,11 +168,11 @@ TEST_F(PageTools, KeysDoWhatTheirButtonsDoWhereverTheFocusIs) {
         {"Ctrl+Shift+R in the address box reloads past the cache", GDK_KEY_R, GDK_CONTROL_MASK | GDK_SHIFT_MASK,
          Focus::AddressBox, {}, reloaded(true)},
         {"Alt+Left in the address box goes back", GDK_KEY_Left, GDK_MOD1_MASK, Focus::AddressBox, back_from_b,
-         [&] { return shows(server.url(start)); }},
+         [&] { return shows_address(server.url(start)); }},
         {"Alt+Right in the page goes forward", GDK_KEY_Right, GDK_MOD1_MASK, Focus::Page, forward_from_a,
-         [&] { return shows(server.url("/b?" + start)); }},
+         [&] { return shows_address(server.url("/b?" + start)); }},
         {"Alt+Home goes to the web view's home page", GDK_KEY_Home, GDK_MOD1_MASK, Focus::AddressBox, {},
-         [&] { return shows(server.url("/home")); }},
+         [&] { return shows_address(server.url("/home")); }},
         {"Esc in the page stops a page that keeps loading", GDK_KEY_Escape, 0, Focus::Page, still_loading,
          [&] { return !webkit_web_view_is_loading(view()); }},
         {"Ctrl+plus zooms in", GDK_KEY_plus, GDK_CONTROL_MASK | GDK_SHIFT_MASK, Focus::Page, {}, at(1.1)},
@@ -264,7 +196,7 @@ TEST_F(PageTools, KeysDoWhatTheirButtonsDoWhereverTheFocusIs) {
         if (c.focus == Focus::Page)
             gtk_widget_grab_focus(GTK_WIDGET(view()));
         else
-            address.grab_focus();
+            gtk_widget_grab_focus(address());
         press(c.key, c.modifiers);
         EXPECT_TRUE(pump_until(c.effect, 20s)) << "requests of /a: " << server.count("/a") - a_before
                                                << ", the last with Pragma: " << pragma();
@@ -277,7 +209,7 @@ TEST_F(PageTools, KeysDoWhatTheirButtonsDoWhereverTheFocusIs) {
     // Esc elsewhere is not the page's, and with nothing loading the page has it.
     load("/slow");
     ASSERT_TRUE(pump_until([&] { return server.count("/slow") > 1; }, 20s));
-    address.grab_focus();
+    gtk_widget_grab_focus(address());
     press(GDK_KEY_Escape);
     pump_for(300ms);
     EXPECT_TRUE(webkit_web_view_is_loading(view())) << "Esc in the address box stopped the page";
@@ -294,13 +226,13 @@ TEST_F(PageTools, KeysDoWhatTheirButtonsDoWhereverTheFocusIs) {
         gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
         gtk_main_do_event(event);
         gdk_event_free(event);
-        EXPECT_TRUE(shows(server.url(path))) << "button " << button;
+        EXPECT_TRUE(shows_address(server.url(path))) << "button " << button;
     }
 }
 
 TEST_F(PageTools, FindsInThePageAsTheUserTypes) {
     // Far below the first screen.
-    server.route("/tall", page("tall", "<div style=\"height:5000px\">top</div><p>zebra and ZEBRA and Zebra</p>"));
+    server.route("/tall", titled_page("tall", "<div style=\"height:5000px\">top</div><p>zebra and ZEBRA and Zebra</p>"));
     ASSERT_TRUE(loaded("/tall"));
     gtk_widget_grab_focus(GTK_WIDGET(view()));
     press(GDK_KEY_f, GDK_CONTROL_MASK);
@@ -311,7 +243,7 @@ TEST_F(PageTools, FindsInThePageAsTheUserTypes) {
 
     gtk_entry_set_text(parts().find_entry, "zebra");
     EXPECT_TRUE(pump_until([&] { return status() == "1 of 3"; }, 20s)) << status();
-    EXPECT_TRUE(pump_until([&] { return std::stoi("0" + evaluate(view(), "String(scrollY)")) > 4000; }, 20s))
+    EXPECT_TRUE(pump_until([&] { return std::stoi("0" + script_result(view(), "String(scrollY)")) > 4000; }, 20s))
         << "the match is scrolled into view";
     // Forward and back through them, around the ends, by the keys and by Enter.
     press(GDK_KEY_F3);
@@ -382,7 +314,7 @@ TEST_F(PageTools, ZoomsEachSiteForTheRun) {
     // Another host (the same server by another name) keeps its own level, and each its own.
     const std::string other = "http://localhost:" + std::to_string(server.port()) + "/b";
     webkit_web_view_load_uri(view(), other.c_str());
-    ASSERT_TRUE(shows(other));
+    ASSERT_TRUE(shows_address(other));
     EXPECT_EQ(webkit_web_view_get_zoom_level(view()), 1.0);
     EXPECT_TRUE(pump_until([&] { return inner_width(view()) == width; }, 20s));
     // Ctrl and the wheel, over the page.
@@ -400,7 +332,7 @@ TEST_F(PageTools, ZoomsEachSiteForTheRun) {
     EXPECT_TRUE(pump_until([&] { return inner_width(view()) == width; }, 20s)) << "back to 100 %";
     EXPECT_STREQ(gtk_label_get_text(parts().zoom_level), "100 %");
     webkit_web_view_load_uri(view(), other.c_str());
-    ASSERT_TRUE(shows(other));
+    ASSERT_TRUE(shows_address(other));
     EXPECT_EQ(webkit_web_view_get_zoom_level(view()), 0.9);
     // No further than the last step either way.
     for (int i = 0; i < 20; ++i) press(GDK_KEY_minus, GDK_CONTROL_MASK);
@@ -410,7 +342,7 @@ TEST_F(PageTools, ZoomsEachSiteForTheRun) {
 
 TEST_F(PageTools, AProgressLineFollowsASlowLoad) {
     server.route("/slow", [] {
-        auto r = page("slow");
+        auto r = titled_page("slow");
         r.delay = 1500ms;
         return r;
     }());
@@ -418,7 +350,7 @@ TEST_F(PageTools, AProgressLineFollowsASlowLoad) {
     load("/slow");
     EXPECT_TRUE(pump_until([&] { return gtk_widget_get_visible(line); }, 20s));
     EXPECT_TRUE(webkit_web_view_is_loading(view()));
-    ASSERT_TRUE(shows(server.url("/slow")));
+    ASSERT_TRUE(shows_address(server.url("/slow")));
     EXPECT_FALSE(gtk_widget_get_visible(line)) << "gone once the page has loaded";
     // Along the top edge, over the page, which keeps its place.
     int x = -1, y = -1;
@@ -429,18 +361,19 @@ TEST_F(PageTools, AProgressLineFollowsASlowLoad) {
 }
 
 TEST_F(PageTools, PrintsToAPdfNamedAfterThePage) {
-    if (command_output("command -v pdftotext").empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    if (g_autofree gchar* reader = g_find_program_in_path("pdftotext"); !reader)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     char folder_template[] = "/tmp/lumarin-print-XXXXXX";
     const fs::path folder = ::mkdtemp(folder_template);
     toolkit::set_print_folder(folder);
-    server.route("/words", page("Quarterly / report", "<p>Marmalade weather tomorrow</p>"));
+    server.route("/words", titled_page("Quarterly / report", "<p>Marmalade weather tomorrow</p>"));
     ASSERT_TRUE(loaded("/words"));
     ASSERT_TRUE(pump_until([&] { return g_strcmp0(webkit_web_view_get_title(view()), "Quarterly / report") == 0; }, 20s));
     gtk_widget_grab_focus(GTK_WIDGET(view()));
     press(GDK_KEY_p, GDK_CONTROL_MASK);
     ASSERT_TRUE(pump_until([] { return print_dialog() != nullptr; }, 20s));
     GtkPrintUnixDialog* dialog = print_dialog();
-    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window.gobj());
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), window());
     EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
     // A second Ctrl+P brings up no second dialog.
     press(GDK_KEY_p, GDK_CONTROL_MASK);
@@ -464,7 +397,9 @@ TEST_F(PageTools, PrintsToAPdfNamedAfterThePage) {
     EXPECT_TRUE(pump_until([] { return print_dialog() == nullptr; }, 10s));
     std::string text;
     EXPECT_TRUE(pump_until([&] {
-        text = fs::exists(pdf) ? command_output("pdftotext '" + pdf.string() + "' - 2>/dev/null") : "";
+        text = fs::exists(pdf) ? testing_support::command_output_if_ok("pdftotext '" + pdf.string() + "' - 2>/dev/null")
+                                     .value_or("")
+                               : "";
         return text.find("Marmalade weather tomorrow") != std::string::npos;
     }, 60s)) << text;
 
@@ -478,57 +413,37 @@ TEST_F(PageTools, PrintsToAPdfNamedAfterThePage) {
         return printer && gtk_printer_is_virtual(printer);
     }, 20s)) << "the printer picked last is not picked again";
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-    EXPECT_TRUE(pump_until([] { return message_box() != nullptr; }, 30s)) << "a failed print says nothing";
-    if (GtkMessageDialog* box = message_box()) {
-        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(box)), window.gobj());
+    EXPECT_TRUE(pump_until([] { return shown_message_box() != nullptr; }, 30s)) << "a failed print says nothing";
+    if (GtkMessageDialog* box = shown_message_box()) {
+        EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(box)), window());
         gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     }
-    EXPECT_TRUE(pump_until([] { return message_box() == nullptr; }, 10s));
+    EXPECT_TRUE(pump_until([] { return shown_message_box() == nullptr; }, 10s));
 }
 
 TEST_F(PageTools, AWindowThatAPageOpensHasTheKeysToo) {
-    server.route("/opener", page("opener", "<a href=\"/a\" target=\"_blank\" "
-                                           "style=\"display:block;position:fixed;inset:0\">go</a>"));
+    server.route("/opener",
+                 titled_page("opener", "<a href=\"/a\" target=\"_blank\" " + testing_support::kCover + ">go</a>"));
     ASSERT_TRUE(loaded("/opener"));
-    // A click as the user makes it.
-    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view()))));
-        event->button.button = 1;
-        event->button.x = event->button.y = 40;
-        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
-    GtkWindow* popup = nullptr;
-    WebKitWebView* inside = nullptr;
-    ASSERT_TRUE(pump_until([&] {
-        GList* all = gtk_window_list_toplevels();
-        for (GList* l = all; l; l = l->next) {
-            GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
-            if (l->data != window.gobj() && child && GTK_IS_OVERLAY(child) && gtk_widget_get_mapped(child)) {
-                popup = GTK_WINDOW(l->data);
-                inside = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(child)));
-            }
-        }
-        g_list_free(all);
-        return popup != nullptr;
-    }, 20s)) << "no new window";
-    ASSERT_TRUE(shows(server.url("/a"), inside));
+    click(40, 40);
+    GtkWindow* popup = testing_support::new_window(window());
+    ASSERT_TRUE(popup) << "no new window";
+    WebKitWebView* inside = view_of(popup);
+    ASSERT_TRUE(shows_address(server.url("/a"), inside));
     toolkit::PageTools* tools = toolkit::PageView::of(inside)->tools();
     ASSERT_NE(tools, nullptr);
     const int a_before = server.count("/a");
-    press_key(popup, GDK_KEY_F5);
+    press_key(GTK_WIDGET(popup), GDK_KEY_F5);
     EXPECT_TRUE(pump_until([&] { return server.count("/a") == a_before + 1; }, 20s)) << "F5 reloads";
-    ASSERT_TRUE(shows(server.url("/a"), inside));
-    press_key(popup, GDK_KEY_equal, GDK_CONTROL_MASK);
+    ASSERT_TRUE(shows_address(server.url("/a"), inside));
+    press_key(GTK_WIDGET(popup), GDK_KEY_equal, GDK_CONTROL_MASK);
     EXPECT_EQ(webkit_web_view_get_zoom_level(inside), 1.1);
     EXPECT_EQ(webkit_web_view_get_zoom_level(view()), 1.1) << "every page of the site takes it";
-    press_key(popup, GDK_KEY_f, GDK_CONTROL_MASK);
+    press_key(GTK_WIDGET(popup), GDK_KEY_f, GDK_CONTROL_MASK);
     EXPECT_TRUE(gtk_widget_get_visible(tools->parts().find_bar));
     EXPECT_FALSE(gtk_widget_get_visible(parts().find_bar)) << "the browser window's stays closed";
-    press_key(popup, GDK_KEY_Home, GDK_MOD1_MASK);
-    EXPECT_TRUE(shows(server.url("/home"), inside)) << "Alt+Home: the web view's home page";
+    press_key(GTK_WIDGET(popup), GDK_KEY_Home, GDK_MOD1_MASK);
+    EXPECT_TRUE(shows_address(server.url("/home"), inside)) << "Alt+Home: the web view's home page";
     tools->zoom_reset();
     gtk_widget_destroy(GTK_WIDGET(popup));
 }

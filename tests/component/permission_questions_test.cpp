@@ -6,8 +6,7 @@
 
 #include "gtk_pump.h"
 #include "http_server.h"
-#include "question_bar.h"
-#include "web_browser.h"
+#include "synthetic_input.h"
 #include "web_view_fixture.h"
 
 namespace {
@@ -26,43 +25,27 @@ struct Case {
     std::string got;       // the page's title afterwards; a leading '!' means anything but the rest
 };
 
-class PermissionQuestions : public ::testing::Test {
+class PermissionQuestions : public testing_support::WebViewFixture {
 protected:
-    void SetUp() override {
+    PermissionQuestions() : WebViewFixture({.width = 500, .height = 400}) {
         // The engine's own stand-ins for a camera and a microphone.
-        WebKitSettings* settings = webkit_web_view_get_settings(browser.view());
+        WebKitSettings* settings = webkit_web_view_get_settings(view());
         webkit_settings_set_enable_media_stream(settings, TRUE);
         webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
-        window.set_default_size(500, 400);
-        window.add(*Glib::wrap(browser.widget()));
-        window.show_all();
     }
 
-    std::string title() const { return testing_support::title_of(browser.view()); }
-    GtkInfoBar* bar() const { return toolkit::shown_question(browser.view()); }
-    std::string bar_text() const { return testing_support::question_text(browser.view()); }
     void open(HttpServer& site, const std::string& path = "/") {
         HttpServer::Response page;
         page.body = "<!DOCTYPE html><html><head><title>ready</title></head><body>page</body></html>";
         site.route("/", page);
         site.route("/other", page);
-        browser.invoke(toolkit::web_view::Navigate, toolkit::CallKind::Method, {site.url(path)});
-        ASSERT_TRUE(pump_until([&] { return title() == "ready" && !webkit_web_view_is_loading(browser.view()); }, 20s));
+        call(toolkit::web_view::Navigate, {site.url(path)});
+        ASSERT_TRUE(pump_until([&] { return title() == "ready" && !loading(); }, 20s));
     }
     void run_script(const std::string& script) {
-        webkit_web_view_evaluate_javascript(browser.view(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr);
+        webkit_web_view_evaluate_javascript(view(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
-    void press_escape() {
-        GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-        key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(browser.view()))));
-        key->key.keyval = GDK_KEY_Escape;
-        key->key.time = GDK_CURRENT_TIME;
-        gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-        gtk_widget_grab_focus(GTK_WIDGET(browser.view()));
-        gtk_widget_event(GTK_WIDGET(browser.view()), key);
-        gdk_event_free(key);
-    }
+    void press_escape() { testing_support::press_key_on(GTK_WIDGET(view()), GDK_KEY_Escape); }
     bool got(const std::string& expected) {
         return pump_until([&] {
             const auto t = title();
@@ -70,9 +53,6 @@ protected:
             return expected[0] == '!' ? t != expected.substr(1) : t == expected;
         }, 20s);
     }
-
-    toolkit::WebBrowser browser{"about:blank"};
-    Gtk::Window window;
 };
 
 const std::string notifications = "Notification.requestPermission().then(p => document.title = p)";

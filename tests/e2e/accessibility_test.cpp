@@ -204,7 +204,7 @@ TEST(AssistiveAction, MenuCommandsOpenTheirDialogsAndTheProgramKeepsAnswering) {
         ASSERT_TRUE(s.reader.answers(s.app)) << "the program still answers";
     }
     // The open and save commands ran to their end: a cancel puts the (empty) file name in the title.
-    EXPECT_EQ(s.browser.title(), "");
+    EXPECT_EQ(s.browser.title_if_ok(), std::optional<std::string>(""));
 }
 
 double luminance(const std::string& hex) {

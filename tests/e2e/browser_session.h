@@ -76,8 +76,9 @@ public:
     void type(const std::string& text) const { x_.sh("xdotool type --delay 40 '" + text + "'"); }
     void activate(const std::string& window) const { x_.sh("xdotool windowactivate --sync " + window + " 2>/dev/null"); }
 
-    // The browser window's title.
+    // The browser window's title; and the same, or nullopt where it cannot be read.
     std::string title() const { return x_.window_name(window_); }
+    std::optional<std::string> title_if_ok() const { return x_.window_name_if_ok(window_); }
 
     // "#RRGGBB" of the screen pixel at p.
     std::string pixel(Point p) const { return x_.pixel(p.x, p.y).value_or(""); }

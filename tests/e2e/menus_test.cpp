@@ -43,7 +43,7 @@ TEST(MenuCommands, OpenAndSavePutTheChosenNameIntoTheTitle) {
     session.activate(*dialog);
     session.keys("Escape");
     ASSERT_TRUE(session.window_gone("^Open$"));
-    EXPECT_TRUE(testing_support::eventually([&] { return session.title().empty(); }, 10s)) << session.title();
+    EXPECT_TRUE(testing_support::eventually([&] { return session.title_if_ok() == ""; }, 10s)) << session.title();
 
     // A path typed into the location entry and confirmed: the full path, and nothing loads it.
     session.keys(kOpen);

@@ -71,7 +71,7 @@ TEST(Navigation, TypedAddressGoesOutOnGoWhileTheTitleFollowsTheBox) {
     // Into the box, everything selected and deleted: an empty title.
     x.sh("xdotool mousemove " + at(496 + 300, 20) + " click 1");
     x.sh("xdotool key ctrl+a BackSpace");
-    EXPECT_TRUE(eventually([&] { return title().empty(); }, 10s)) << title();
+    EXPECT_TRUE(eventually([&] { return x.window_name_if_ok(*browser) == ""; }, 10s)) << title();
 
     // Typed in two goes: the title follows each.
     x.sh("xdotool type --delay 20 '127.0.0.1'");

@@ -337,9 +337,11 @@ std::optional<std::string> XSession::wait_window(const std::string& title_regex,
     return id;
 }
 
-std::string XSession::window_name(const std::string& window) const {
-    std::string name = sh("xdotool getwindowname " + window + " 2>/dev/null");
-    if (!name.empty() && name.back() == '\n') name.pop_back();
+std::string XSession::window_name(const std::string& window) const { return window_name_if_ok(window).value_or(""); }
+
+std::optional<std::string> XSession::window_name_if_ok(const std::string& window) const {
+    auto name = sh_if_ok("xdotool getwindowname " + window + " 2>/dev/null");
+    if (name && !name->empty() && name->back() == '\n') name->pop_back();
     return name;
 }
 

@@ -58,7 +58,11 @@ public:
     // The first window whose title matches the regular expression, waiting up to the timeout.
     std::optional<std::string> wait_window(const std::string& title_regex,
                                            std::chrono::milliseconds timeout) const;
+    // A window's title; empty also where it cannot be read.
     std::string window_name(const std::string& window) const;
+    // A window's title, or nullopt where it cannot be read (no such window, no xdotool): what a
+    // check for an empty title reads.
+    std::optional<std::string> window_name_if_ok(const std::string& window) const;
     // Moves the pointer in a short glide of a few steps ending at (x, y), in screen pixels.
     void glide_to(int x, int y) const;
     std::string screenshot(const std::string& path) const;
