@@ -12,6 +12,7 @@
 #include "read_text.h"
 #include "scoped_tunables.h"
 #include "downloads_window.h"
+#include "test_hooks.h"
 #include "toolkit/dispatch.h"
 #include "web_downloads.h"
 #include "web_view_fixture.h"

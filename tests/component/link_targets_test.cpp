@@ -7,6 +7,7 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "link_status.h"
+#include "test_hooks.h"
 #include "new_windows.h"
 #include "own_display.h"
 

@@ -12,6 +12,7 @@
 #include "http_server.h"
 #include "new_windows.h"
 #include "page_print.h"
+#include "test_hooks.h"
 #include "page_tools.h"
 #include "x_session.h"
 

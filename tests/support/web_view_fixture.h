@@ -10,6 +10,7 @@
 #include "gtk_pump.h"
 #include "http_server.h"
 #include "question_bar.h"
+#include "test_hooks.h"
 #include "synthetic_input.h"
 #include "toolkit/dispatch.h"
 #include "web_browser.h"

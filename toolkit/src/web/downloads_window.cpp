@@ -1,4 +1,5 @@
 #include "downloads_window.h"
+#include "test_hooks.h"
 
 #include <deque>
 #include <memory>

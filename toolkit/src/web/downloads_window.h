@@ -43,15 +43,5 @@ void show_downloads_window(GtkWindow* near);
 // Ctrl+Shift+Y in the window brings the downloads window up again, wherever the focus is.
 void show_downloads_on_key(GtkWindow* window);
 
-// The window, or null where none was made yet; for the tests.
-GtkWindow* downloads_window();
-
-// Where "Open Folder" goes first: the file manager's interface on the session bus. Tests name
-// another; empty gives the usual one back.
-void set_file_manager_bus_name(const std::string& name);
-
-// What "Open" and "Open Folder" hand an address to: the desktop's application for it, unless a
-// test gives its own (which answers whether it could); null gives the desktop's back.
-void set_launcher(std::function<bool(const std::string& uri)> launcher);
 
 }  // namespace toolkit

@@ -1,4 +1,5 @@
 #include "link_status.h"
+#include "test_hooks.h"
 
 #include <algorithm>
 

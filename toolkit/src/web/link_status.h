@@ -10,11 +10,4 @@ namespace toolkit {
 // view's bottom-left corner, or its bottom-right one while the pointer is over the left.
 void show_link_targets(WebKitWebView* view);
 
-// What the bar shows, for the tests: its text (empty: no bar) and where it is in the view.
-struct LinkStatusShown {
-    std::string text;
-    GdkRectangle area{};
-};
-LinkStatusShown link_status_shown(WebKitWebView* view);
-
 }  // namespace toolkit

@@ -1,4 +1,5 @@
 #include "page_print.h"
+#include "test_hooks.h"
 
 #include <gtk/gtkunixprint.h>
 

@@ -12,10 +12,6 @@ namespace toolkit {
 // its own, but the user's choice is the user's: call it for the user's own keys, not for a page.
 void print_page(WebKitWebView* view);
 
-// Where a print to a file goes until the user picks a folder: the documents folder, else the
-// home folder, unless the tests set it.
-void set_print_folder(const std::string& folder);
-
 // A file name (no folder, no extension) for a page of this title and address.
 std::string print_file_name(const char* title, const char* uri);
 

@@ -1,4 +1,5 @@
 #include "question_bar.h"
+#include "test_hooks.h"
 
 #include <gdk/gdkkeysyms.h>
 

@@ -27,7 +27,4 @@ struct Question {
 // page, the view's process ending, the view going) is answered kGone.
 void ask_in_bar(WebKitWebView* view, Question question);
 
-// The question the view's bar shows, or null where none; for the tests.
-GtkInfoBar* shown_question(WebKitWebView* view);
-
 }  // namespace toolkit
