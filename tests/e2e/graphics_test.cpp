@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "browser_session.h"
+#include "graphics_device.h"
 
 namespace {
 
@@ -31,15 +31,6 @@ const gl = document.getElementById("c").getContext("webgl");
 if (gl) { gl.clearColor(0, 1, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); }
 </script></body></html>)";
     return r;
-}
-
-bool graphics_device_present() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        const auto name = entry.path().filename().string();
-        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
-    }
-    return false;
 }
 
 // The GL drivers and the shader compiler in the process's maps, one name each.
@@ -77,7 +68,7 @@ protected:
 TEST_F(Graphics, AWebGlCanvasDraws) { show_webgl_page(); }
 
 TEST_F(Graphics, WithoutAGraphicsDeviceTheProgramLoadsNoGlDriver) {
-    if (graphics_device_present()) GTEST_SKIP() << "this machine has a graphics device: the engine's defaults hold";
+    if (toolkit::graphics_device_present()) GTEST_SKIP() << "this machine has a graphics device: the engine's defaults hold";
     show_webgl_page();
     // GTK's and the engine's checks for GL come with the display and the first web process, both
     // over by the time the page shows.
