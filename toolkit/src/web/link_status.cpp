@@ -1,4 +1,5 @@
 #include "link_status.h"
+#include "view_state.h"
 #include "test_hooks.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 namespace toolkit {
 namespace {
 
-constexpr const char* kStatus = "lumarin-link-status";
 constexpr int kPadding = 4;
 
 struct LinkStatus {
@@ -25,7 +25,7 @@ struct LinkStatus {
 };
 
 LinkStatus* status_of(WebKitWebView* view) {
-    return static_cast<LinkStatus*>(g_object_get_data(G_OBJECT(view), kStatus));
+    return state_of<LinkStatus>(view);
 }
 
 // The bar's rectangle for the view's size, on the side given.
@@ -157,8 +157,7 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer) {
 }  // namespace
 
 void show_link_targets(WebKitWebView* view) {
-    g_object_set_data_full(G_OBJECT(view), kStatus, new LinkStatus,
-                           [](gpointer status) { delete static_cast<LinkStatus*>(status); });
+    attach_state<LinkStatus>(view);
     gtk_widget_add_events(GTK_WIDGET(view), GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK);
     g_signal_connect(view, "mouse-target-changed", G_CALLBACK(on_mouse_target_changed), nullptr);
     g_signal_connect(view, "motion-notify-event", G_CALLBACK(on_motion), nullptr);
