@@ -1,14 +1,11 @@
-// Drawing with GL in a page, and what the program's own process loads for GL where the machine
-// has no graphics device (the engine draws on its CPU path there).
+// Drawing with GL in a page, also where the machine has no graphics device (the engine draws on
+// its CPU path there).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "browser_session.h"
-#include "graphics_device.h"
 
 namespace {
 
@@ -33,21 +30,6 @@ if (gl) { gl.clearColor(0, 1, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); }
     return r;
 }
 
-// The GL drivers and the shader compiler in the process's maps, one name each.
-std::vector<std::string> gl_drivers_mapped(pid_t pid) {
-    std::vector<std::string> found;
-    std::istringstream maps(testing_support::read_text("/proc/" + std::to_string(pid) + "/maps"));
-    for (std::string line; std::getline(maps, line);) {
-        const auto slash = line.rfind('/');
-        if (slash == std::string::npos) continue;
-        const auto file = line.substr(slash + 1);
-        for (const char* driver : {"_dri.so", "libgallium", "libEGL_mesa", "libGLX_mesa", "libLLVM"})
-            if (file.find(driver) != std::string::npos && std::find(found.begin(), found.end(), file) == found.end())
-                found.push_back(file);
-    }
-    return found;
-}
-
 class Graphics : public ::testing::Test {
 protected:
     // Starts the program on the WebGL page and waits for the view to show it.
@@ -66,13 +48,5 @@ protected:
 };
 
 TEST_F(Graphics, AWebGlCanvasDraws) { show_webgl_page(); }
-
-TEST_F(Graphics, WithoutAGraphicsDeviceTheProgramLoadsNoGlDriver) {
-    if (toolkit::graphics_device_present()) GTEST_SKIP() << "this machine has a graphics device: the engine's defaults hold";
-    show_webgl_page();
-    // GTK's and the engine's checks for GL come with the display and the first web process, both
-    // over by the time the page shows.
-    EXPECT_EQ(gl_drivers_mapped(session.program().pid()), std::vector<std::string>{});
-}
 
 }  // namespace

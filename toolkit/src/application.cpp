@@ -21,7 +21,6 @@
 #endif
 
 #include "common_dialog.h"
-#include "graphics_device.h"
 #include "pictures.h"
 #include "runtime.h"
 #include "toolkit/form.h"
@@ -75,9 +74,6 @@ void prepare_environment() {
     if (prepared) return;
     prepared = true;
     if (!accessibility_bus_reachable()) g_setenv("NO_AT_BRIDGE", "1", FALSE);
-    // GDK checks for GL as it opens the display, which loads the GL driver and its compiler for
-    // good; without a graphics device nothing of ours draws with GL (the engine's CPU path).
-    if (!graphics_device_present()) g_setenv("GDK_GL", "disable", FALSE);
     // With no session bus, GLib would start one on the X display (dbus-launch) for the first
     // D-Bus call, and an accessibility bus and dconf-service with it, all outliving the program.
     // An address that no library can connect to stops that; settings that only the bus could

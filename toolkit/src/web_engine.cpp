@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "graphics_device.h"
 #include "library_order.h"
 #include "sandbox.h"
 #include "toolkit/error.h"
@@ -78,9 +77,6 @@ bool mesa_drives_graphics() {
 // stands for them all; where another vendor's driver is used, only the dispatch library is common
 // to both.
 std::vector<std::string> graphics_libraries(const std::vector<std::string>& dirs) {
-    // Without a graphics device neither GTK nor the engine opens them here (application.cpp,
-    // engine.cpp): loaded ahead, they would only take memory.
-    if (!graphics_device_present()) return {};
     std::vector<std::string> names = {"libGL.so.1", "libGLESv2.so.2"};
     if (!mesa_drives_graphics()) return names;
     names.insert(names.end(), {"libGLX_mesa.so.0", "libEGL_mesa.so.0"});
