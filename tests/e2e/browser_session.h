@@ -156,6 +156,7 @@ private:
         what << "; window manager: " << (x_.sh_status("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window") == 0
                                              ? "running"
                                              : "none");
+        what << "; " << what_shows();
         ADD_FAILURE() << what.str();
         return false;
     }
