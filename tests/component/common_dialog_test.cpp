@@ -57,21 +57,32 @@ protected:
         });
     }
 
-    // Chooses the file (existing or not) as a person would, then confirms once the chooser
-    // reports it: the chooser loads folders in the background.
+    // Chooses the file (existing or not) as a person would, once the chooser shows its first
+    // folder, then confirms once the chooser reports it: the chooser loads folders in the
+    // background.
     void confirm_file(const fs::path& path) {
         answer_with([path](Gtk::Dialog& d) {
             auto& chooser = dynamic_cast<Gtk::FileChooserDialog&>(d);
-            if (chooser.get_action() == Gtk::FILE_CHOOSER_ACTION_SAVE) {
-                chooser.set_current_folder(path.parent_path().string());
-                chooser.set_current_name(path.filename().string());
-            } else {
-                chooser.set_filename(path.string());
-            }
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            // GTK 3's path bar asks for its buttons' icons in the background and aborts the
+            // program where its folder changes before the answer comes: no person is that quick.
+            const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            auto chosen = std::make_shared<bool>(false);
             auto polls = std::make_shared<int>(0);
             Glib::signal_timeout().connect(
-                [&chooser, path, until, polls] {
+                [&chooser, path, until, shown, chosen, polls] {
+                    if (!*chosen) {
+                        if (!path_bar_shown(GTK_WIDGET(chooser.gobj())) && std::chrono::steady_clock::now() < shown)
+                            return true;
+                        *chosen = true;
+                        if (chooser.get_action() == Gtk::FILE_CHOOSER_ACTION_SAVE) {
+                            chooser.set_current_folder(path.parent_path().string());
+                            chooser.set_current_name(path.filename().string());
+                        } else {
+                            chooser.set_filename(path.string());
+                        }
+                        return true;
+                    }
                     if (chooser.get_filename() == path.string()) {
                         chooser.response(Gtk::RESPONSE_OK);
                         return false;
@@ -88,6 +99,31 @@ protected:
                 },
                 20);
         });
+    }
+
+    // Whether the chooser's path bar has its buttons and each button's icon has come.
+    static bool path_bar_shown(GtkWidget* widget) {
+        if (std::string(G_OBJECT_TYPE_NAME(widget)) == "GtkPathBar") {
+            bool buttons = false, icons = true;
+            gtk_container_forall(GTK_CONTAINER(widget), count_buttons, &buttons);
+            gtk_container_forall(GTK_CONTAINER(widget), check_icons, &icons);
+            return buttons && icons;
+        }
+        bool found = false;
+        if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), find_path_bar, &found);
+        return found;
+    }
+    static void find_path_bar(GtkWidget* child, gpointer found) {
+        if (!*static_cast<bool*>(found)) *static_cast<bool*>(found) = path_bar_shown(child);
+    }
+    static void count_buttons(GtkWidget* child, gpointer buttons) {
+        if (GTK_IS_TOGGLE_BUTTON(child)) *static_cast<bool*>(buttons) = true;
+    }
+    static void check_icons(GtkWidget* child, gpointer icons) {
+        if (GTK_IS_IMAGE(child) && gtk_widget_get_visible(child) &&
+            gtk_image_get_storage_type(GTK_IMAGE(child)) == GTK_IMAGE_EMPTY)
+            *static_cast<bool*>(icons) = false;
+        if (GTK_IS_CONTAINER(child)) gtk_container_forall(GTK_CONTAINER(child), check_icons, icons);
     }
 
     void respond(int response) {
