@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "notice_html.h"
 #include "page_question.h"
 #include "page_site.h"
 #include "view_state.h"
@@ -17,13 +18,6 @@ namespace {
 
 // The notice's own links: unguessable, so that no page can follow one for the user.
 constexpr const char* kScheme = "lumarin-certificate";
-
-std::string escape_html(const std::string& text) {
-    gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
-    std::string result(escaped);
-    g_free(escaped);
-    return result;
-}
 
 // The certificate a load of the view was refused for; lives as long as the view.
 struct Refused {

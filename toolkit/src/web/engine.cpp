@@ -16,16 +16,18 @@ namespace {
 Engine* the_engine = nullptr;
 
 // Our own rather than the engine's default, which cannot be given memory limits.
-WebKitWebContext* new_context() {
-    // Without a graphics device the views draw on the CPU path (see the settings), and the
-    // engine's renderer for GPU buffers has nothing to draw: its check, made with the context,
-    // would start a GL display on the software rasterizer on the main thread, as long as all the
-    // rest of the engine's start there. Set before any web process, so that all agree.
-    if (!graphics_device_present()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-    // The engine tells each web process which device renders. Left to find out, it opens a GL
-    // display here, which loads the GL driver and its compiler into this process for good, only
-    // to learn that there is none; given a name that no device has, it asks nothing.
-    if (!graphics_device_present()) g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none", FALSE);
+WebKitWebContext* new_context(bool graphics_device) {
+    if (!graphics_device) {
+        // The views draw on the CPU path (see the settings), and the engine's renderer for GPU
+        // buffers has nothing to draw: its check, made with the context, would start a GL display
+        // on the software rasterizer on the main thread, as long as all the rest of the engine's
+        // start there. Set before any web process, so that all agree.
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+        // The engine tells each web process which device renders. Left to find out, it opens an
+        // EGL display here, only to learn that there is none; given a name that no device has, it
+        // asks nothing.
+        g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/none", FALSE);
+    }
     auto* settings = new_memory_pressure_settings(web_memory_limits());
     webkit_website_data_manager_set_memory_pressure_settings(settings);  // network processes
     // The engine's own data folder for the program, named here so that the cookies can be kept
@@ -42,11 +44,13 @@ WebKitWebContext* new_context() {
 
 }  // namespace
 
-Engine::Engine(const SandboxSupport* known) : context_(new_context()), settings_(webkit_settings_new()) {
+Engine::Engine(const SandboxSupport* known) : settings_(webkit_settings_new()) {
+    const bool graphics_device = graphics_device_present();
+    context_ = new_context(graphics_device);
     // Without a graphics device the engine's GPU path runs on a software rasterizer: slower than
     // its own CPU path, and it loads a GL driver and its compiler into two processes (some 60 MB).
     // WebGL works either way.
-    if (!graphics_device_present())
+    if (!graphics_device)
         webkit_settings_set_hardware_acceleration_policy(settings_, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // The sandbox can only be switched on before the first web process starts. Where the
     // platform cannot run it, pages still load, unconfined, and the user is told once.

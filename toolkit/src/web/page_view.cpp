@@ -9,6 +9,7 @@
 #include "engine.h"
 #include "external_links.h"
 #include "link_status.h"
+#include "notice_html.h"
 #include "page_dialogs.h"
 #include "page_guards.h"
 #include "permission_questions.h"
@@ -25,13 +26,6 @@ namespace {
 constexpr std::int32_t kRefreshCompletely = 3;
 
 constexpr const char* kPageViewKey = "lumarin-page-view";
-
-std::string escape_html(const std::string& text) {
-    gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
-    std::string result(escaped);
-    g_free(escaped);
-    return result;
-}
 
 // Under the engine's own drawing, which draws nothing before the view's first frame: the window
 // behind would show through as if there were no view (on the GPU path, its native window's black).
@@ -51,7 +45,6 @@ void keep_native_window(GtkWidget* widget, gpointer) { gdk_window_ensure_native(
 }  // namespace
 
 PageView::PageView(WebViewSetup setup, WebKitWebView* related) : setup_(std::move(setup)) {
-    prepare_web_engine(nullptr);
     view_ = related ? WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related)) : new_engine_view();
     g_object_ref_sink(view_);
     g_object_set_data(G_OBJECT(view_), kPageViewKey, this);
